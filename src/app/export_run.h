@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "gpx/records.h"
+
+namespace tramkel {
+
+/// What the window's fields hold when the user clicks Create; texts are UTF-8.
+struct ExportRequest {
+    std::string gpxPath;
+    std::string directory;
+    std::string pageTitle;
+    std::string layerTitle;
+    std::string htmlName;
+    std::string poiName;
+    InterfaceLanguage language = InterfaceLanguage::German;
+    char decimalSeparator = '.';  ///< the user's; "." in GPX numbers is read as this
+};
+
+/// What a completed run leaves behind.
+struct ExportOutcome {
+    ExportSummary summary;
+    std::string outputDirectory;  ///< ends with the directory separator
+    std::string pagePath;
+    std::string poiPath;
+};
+
+/// Writes the POI file and the page for `request`. Throws Error on the first failure; files
+/// opened by then are closed, and the GPX file is never written.
+ExportOutcome runExport(const ExportRequest& request);
+
+/// "3 Wegpunkt(e) exportiert." or "3 Waypoint(s) exported."
+std::string completionMessage(std::size_t waypointCount, InterfaceLanguage language);
+
+/// A failure's text as the error box shows it: a full stop is added when the last character
+/// sorts after ".".
+std::string failureText(std::string_view message);
+
+/// The window's side of a run: the completion message and the opening of the page.
+class ExportUi {
+public:
+    virtual ~ExportUi() = default;
+    /// Shows the completion message and returns when the user has closed it.
+    virtual void showInformation(const std::string& message) = 0;
+    /// Opens the written page.
+    virtual void openPage(const std::string& pagePath, const std::string& outputDirectory) = 0;
+};
+
+/// One click on Create: runs the export, shows the completion message, then opens the page.
+/// Failures propagate as Error before anything is shown.
+ExportOutcome runExportCommand(const ExportRequest& request, ExportUi& ui);
+
+}  // namespace tramkel

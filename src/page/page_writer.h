@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "gpx/records.h"
+#include "platform/text_file_writer.h"
+
+namespace tramkel {
+
+/// The line of page script that makes the waypoint layer from the POI file and adds it to the
+/// map: the layer title and the POI file name stand in JavaScript string literals.
+struct PoiLayerStatement {
+    std::string text;
+
+    static PoiLayerStatement build(std::string_view layerTitle, std::string_view poiFileName);
+};
+
+/// What the page writer puts in place of the template's marker lines.
+struct PageContent {
+    std::string_view pageTitle;
+    const PoiLayerStatement& layerStatement;
+    const ExportSummary& summary;
+    InterfaceLanguage language;
+};
+
+/// Writes the page from the template into `out`, each marker line replaced by its generated lines.
+void writePage(TextFileWriter& out, const PageContent& content);
+
+}  // namespace tramkel

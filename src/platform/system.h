@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+namespace tramkel {
+
+#ifdef _WIN32
+inline constexpr char kDirectorySeparator = '\\';
+#else
+inline constexpr char kDirectorySeparator = '/';
+#endif
+
+/// `directory` with the directory separator appended when its last character is not one.
+std::string withTrailingSeparator(std::string directory);
+
+/// The absolute form of `path`, for messages.
+std::string absolutePath(const std::string& path);
+
+/// Whether the two paths name the same file, however spelled; a file that does not exist yet is
+/// compared by its normalised absolute path.
+bool sameFile(const std::string& a, const std::string& b);
+
+/// The decimal separator of the user's number format (Windows: the user's locale settings;
+/// elsewhere the locale the environment names); "." when it cannot be told.
+char userDecimalSeparator();
+
+/// The folder of the running program, ending with the directory separator.
+std::string programFolder();
+
+/// Asks the desktop to open `target` (a file or an address) with its default program, with
+/// `directory` as working directory. The outcome is not examined.
+void openWithDesktop(const std::string& target, const std::string& directory);
+
+}  // namespace tramkel

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tramkel {
+
+/// One output text file: created or truncated without asking, written line by line in the system
+/// code page, every line (the last one included) ended by CR LF. Other programs may read the file
+/// while it is open. Every failure throws Error naming the path; an unclosed file is closed by the
+/// destructor, which never throws.
+class TextFileWriter {
+public:
+    /// Creates or truncates the file at `path`.
+    explicit TextFileWriter(std::string path);
+    ~TextFileWriter();
+
+    TextFileWriter(const TextFileWriter&) = delete;
+    TextFileWriter& operator=(const TextFileWriter&) = delete;
+
+    /// Appends `utf8Line`, converted to the system code page, followed by CR LF.
+    void writeLine(std::string_view utf8Line);
+
+    /// Writes out what is buffered and closes the file; the writer is unusable afterwards.
+    void close();
+
+    const std::string& path() const { return path_; }
+
+private:
+    void flush();
+    void fail(const char* what, int error) const;
+
+    std::string path_;
+    std::string buffer_;
+    int fd_ = -1;
+    void* handle_ = nullptr;
+};
+
+}  // namespace tramkel

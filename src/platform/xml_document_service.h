@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <pugixml.hpp>
+
+#include "platform/error.h"
+
+namespace tramkel {
+
+/// A location path compiled once and evaluated many times. Names match as written, prefix
+/// included; namespace declarations play no part.
+class XmlPath {
+public:
+    /// Compiles `path`; an invalid path is a programming error and throws Error.
+    explicit XmlPath(const char* path);
+
+private:
+    friend class XmlNode;
+    friend class XmlDocumentService;
+    pugi::xpath_query query_;
+};
+
+/// A handle to a node of an XmlDocumentService; cheap to copy, valid while the document lives.
+/// A default-constructed handle is "no node".
+class XmlNode {
+public:
+    XmlNode() = default;
+    explicit XmlNode(pugi::xml_node node) : node_(node) {}
+
+    explicit operator bool() const { return static_cast<bool>(node_); }
+
+    /// Qualified name as written ("groundspeak:date"); "#text" for text, "#comment" for comments.
+    std::string_view nodeName() const;
+
+    /// The text of all descendant text nodes, joined in document order.
+    std::string text() const;
+
+    /// The value of attribute `name`, or nothing when the element lacks it.
+    std::optional<std::string_view> attribute(const char* name) const;
+
+    /// The first node the path selects from this one, or no node.
+    XmlNode selectSingleNode(const XmlPath& path) const;
+
+    bool hasChildNodes() const { return static_cast<bool>(node_.first_child()); }
+    XmlNode firstChild() const { return XmlNode(node_.first_child()); }
+    XmlNode nextSibling() const { return XmlNode(node_.next_sibling()); }
+    XmlNode parent() const { return XmlNode(node_.parent()); }
+
+    bool operator==(const XmlNode&) const = default;
+
+private:
+    pugi::xml_node node_;
+};
+
+/// Nodes a path selected, in document order.
+class XmlNodeList {
+public:
+    explicit XmlNodeList(pugi::xpath_node_set nodes) : nodes_(std::move(nodes)) {}
+
+    std::size_t length() const { return nodes_.size(); }
+    XmlNode item(std::size_t index) const { return XmlNode(nodes_[index].node()); }
+
+private:
+    pugi::xpath_node_set nodes_;
+};
+
+/// Thrown by XmlDocumentService::loadXml for text that is not well-formed XML.
+class XmlParseError : public Error {
+public:
+    XmlParseError(std::string reason, std::size_t offset)
+        : Error(reason), reason_(std::move(reason)), offset_(offset) {}
+
+    const std::string& reason() const { return reason_; }
+    /// Byte offset of the fault in the text handed to loadXml.
+    std::size_t offset() const { return offset_; }
+
+private:
+    std::string reason_;
+    std::size_t offset_;
+};
+
+/// One parsed XML document. It owns the text it was loaded from and parses it in place.
+class XmlDocumentService {
+public:
+    /// Parses `utf8Text`, taking it over without a copy. Throws XmlParseError when it is not
+    /// well-formed; the document is then empty.
+    void loadXml(std::string utf8Text);
+
+    /// The nodes `path` selects from the document, in document order; empty before a load.
+    XmlNodeList selectNodes(const XmlPath& path) const;
+
+private:
+    std::string text_;
+    pugi::xml_document document_;
+};
+
+}  // namespace tramkel

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tramkel::test {
+
+/// A fresh directory below the system's temporary folder, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    /// The path of `name` inside the directory, as a string.
+    std::string file(std::string_view name) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+/// The bytes of a file; fails the test when it cannot be read.
+std::string readBytes(const std::filesystem::path& path);
+/// Writes `bytes` to a file, replacing it.
+void writeBytes(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace tramkel::test
