@@ -29,7 +29,7 @@ public:
                    InterfaceLanguage language);
 
     /// Reads the bounds of the first "bounds" element below the root; failures leave zeros.
-    void readBounds(ExportSummary& summary) const;
+    void readBounds(ExportSummary& summary);
 
     /// Hands every "wpt" element below the root to `sink` as a row, in document order, and
     /// counts them. Throws Error for a coordinate that is missing or no number.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace tramkel {
@@ -9,6 +10,9 @@ inline constexpr char kDirectorySeparator = '\\';
 #else
 inline constexpr char kDirectorySeparator = '/';
 #endif
+
+/// The file-system path of a UTF-8 path text.
+std::filesystem::path toPath(const std::string& utf8Path);
 
 /// `directory` with the directory separator appended when its last character is not one.
 std::string withTrailingSeparator(std::string directory);

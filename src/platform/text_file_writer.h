@@ -29,7 +29,8 @@ public:
 
 private:
     void flush();
-    void fail(const char* what, int error) const;
+    /// Throws Error "Datei <path> kann nicht <participle> werden. <system reason>".
+    [[noreturn]] void fail(const char* participle, int error) const;
 
     std::string path_;
     std::string buffer_;

@@ -38,6 +38,8 @@ public:
 
     /// The text of all descendant text nodes, joined in document order.
     std::string text() const;
+    /// Appends text() to `out`, so a caller can reuse one buffer.
+    void appendText(std::string& out) const;
 
     /// The value of attribute `name`, or nothing when the element lacks it.
     std::optional<std::string_view> attribute(const char* name) const;

@@ -1,0 +1,118 @@
+#include "gpx/gpx_loader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "platform/code_page.h"
+#include "platform/file_reader.h"
+#include "platform/system.h"
+
+namespace tramkel {
+namespace {
+
+bool isControlOrBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+/// End of the start tag that begins at `tag` (its ">"), skipping quoted attribute values;
+/// npos when the tag does not end within `line`.
+std::size_t startTagEnd(std::string_view line) {
+    char quote = 0;
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quote != 0) {
+            if (c == quote) {
+                quote = 0;
+            }
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+/// 1-based line of byte `offset` in `text`; CR LF, CR and LF each end a line.
+std::size_t lineAt(std::string_view text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) {
+            ++line;
+        }
+    }
+    return line;
+}
+
+}  // namespace
+
+void rewriteRootStartTag(std::string& text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t lineEnd = text.find_first_of("\r\n", pos);
+        if (lineEnd == std::string::npos) {
+            lineEnd = text.size();
+        }
+        std::size_t begin = pos;
+        std::size_t end = lineEnd;
+        while (begin < end && isControlOrBlank(text[begin])) {
+            ++begin;
+        }
+        while (end > begin && isControlOrBlank(text[end - 1])) {
+            --end;
+        }
+        const std::string_view line(text.data() + begin, end - begin);
+        // Declarations, comments, document types and the inside of a comment over several lines
+        // come before the root and are passed over.
+        if (!line.empty() && line[0] == '<' && !line.starts_with("<?") && !line.starts_with("<!")) {
+            const std::size_t close = startTagEnd(line);
+            if (close == std::string_view::npos) {
+                return;
+            }
+            const std::size_t blank = line.substr(0, close).find(' ');
+            if (blank == std::string_view::npos) {
+                return;
+            }
+            // Blank out everything from the name to the ">" (keeping a self-closing "/"): the
+            // tag keeps its length, so nothing after it has to move.
+            const bool selfClosing = line[close - 1] == '/' && close - 1 > blank;
+            std::fill(text.begin() + static_cast<std::ptrdiff_t>(begin + blank),
+                      text.begin() + static_cast<std::ptrdiff_t>(begin + close - (selfClosing ? 1 : 0)),
+                      ' ');
+            return;
+        }
+        pos = lineEnd;
+        if (pos < text.size() && text[pos] == '\r') {
+            ++pos;
+        }
+        if (pos < text.size() && text[pos] == '\n') {
+            ++pos;
+        }
+    }
+}
+
+void prepareGpxText(std::string& bytes) {
+    if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size())) {
+        bytes.resize(static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()));
+    }
+    decodeInputToUtf8(bytes);
+    rewriteRootStartTag(bytes);
+}
+
+void loadGpxDocument(const std::string& path, XmlDocumentService& document) {
+    std::string text = readWholeFile(path);
+    prepareGpxText(text);
+    try {
+        document.loadXml(std::move(text));
+    } catch (const XmlParseError& failure) {
+        // The parser works in place and has changed its copy of the text; the line is counted in
+        // the text as it was handed over.
+        std::string original = readWholeFile(path);
+        prepareGpxText(original);
+        throw Error("Die Datei " + absolutePath(path) + " ist keine gültige GPX-Datei: " +
+                    failure.reason() + " in Zeile " +
+                    std::to_string(lineAt(original, failure.offset())));
+    }
+}
+
+}  // namespace tramkel

@@ -1,0 +1,189 @@
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/code_page.h"
+
+namespace tramkel {
+namespace {
+
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+/// Length of the well-formed UTF-8 sequence at `pos`, or 0 when the bytes there are not one.
+std::size_t utf8SequenceLength(std::string_view s, std::size_t pos) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char lead = byte(pos);
+    std::size_t length;
+    unsigned char low = 0x80, high = 0xBF;  // range of the second byte
+    if (lead < 0x80) {
+        return 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;   // no overlong forms
+        if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (pos + length > s.size()) {
+        return 0;
+    }
+    if (byte(pos + 1) < low || byte(pos + 1) > high) {
+        return 0;
+    }
+    for (std::size_t i = 2; i < length; ++i) {
+        if ((byte(pos + i) & 0xC0) != 0x80) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+/// Position of the first byte that does not start a well-formed UTF-8 sequence, or npos.
+std::size_t firstInvalidUtf8(std::string_view s) {
+    std::size_t pos = 0;
+    while (pos < s.size()) {
+        // Most of a GPX file is ASCII: skip it eight bytes at a time.
+        while (pos + 8 <= s.size()) {
+            std::uint64_t chunk;
+            std::memcpy(&chunk, s.data() + pos, 8);
+            if (chunk & 0x8080808080808080ULL) {
+                break;
+            }
+            pos += 8;
+        }
+        if (pos >= s.size()) {
+            break;
+        }
+        const std::size_t length = utf8SequenceLength(s, pos);
+        if (length == 0) {
+            return pos;
+        }
+        pos += length;
+    }
+    return std::string_view::npos;
+}
+
+void repairUtf8(std::string& bytes, std::size_t firstInvalid) {
+    std::string repaired;
+    repaired.reserve(bytes.size() + bytes.size() / 8);
+    repaired.append(bytes, 0, firstInvalid);
+    std::size_t pos = firstInvalid;
+    while (pos < bytes.size()) {
+        const std::size_t length = utf8SequenceLength(bytes, pos);
+        if (length == 0) {
+            repaired += kReplacementCharacter;
+            ++pos;
+        } else {
+            repaired.append(bytes, pos, length);
+            pos += length;
+        }
+    }
+    bytes = std::move(repaired);
+}
+
+// windows-1252 differs from ISO-8859-1 in 0x80–0x9F only; its five unassigned codes keep the
+// C1 control they have in ISO-8859-1.
+constexpr std::array<char16_t, 32> kWindows1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+enum class SingleByteEncoding { None, Latin1, Windows1252 };
+
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+/// The single-byte encoding that the XML declaration at the start of `text` names, if any.
+SingleByteEncoding declaredSingleByteEncoding(std::string_view text) {
+    if (!text.starts_with("<?xml")) {
+        return SingleByteEncoding::None;
+    }
+    const std::string_view declaration = text.substr(0, text.find("?>"));
+    const std::size_t key = declaration.find("encoding");
+    if (key == std::string_view::npos) {
+        return SingleByteEncoding::None;
+    }
+    std::size_t pos = declaration.find_first_of("\"'", key);
+    if (pos == std::string_view::npos) {
+        return SingleByteEncoding::None;
+    }
+    const char quote = declaration[pos++];
+    const std::size_t end = declaration.find(quote, pos);
+    if (end == std::string_view::npos) {
+        return SingleByteEncoding::None;
+    }
+    std::string name;
+    for (char c : declaration.substr(pos, end - pos)) {
+        name += asciiLower(c);
+    }
+    if (name == "iso-8859-1" || name == "iso8859-1" || name == "latin1" || name == "latin-1" ||
+        name == "l1") {
+        return SingleByteEncoding::Latin1;
+    }
+    if (name == "windows-1252" || name == "cp1252") {
+        return SingleByteEncoding::Windows1252;
+    }
+    return SingleByteEncoding::None;
+}
+
+void decodeSingleByte(std::string& bytes, SingleByteEncoding encoding) {
+    std::string decoded;
+    decoded.reserve(bytes.size() + bytes.size() / 16);
+    for (const char byte : bytes) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code < 0x80) {
+            decoded += byte;
+        } else if (code < 0xA0 && encoding == SingleByteEncoding::Windows1252) {
+            appendUtf8(decoded, kWindows1252High[code - 0x80]);
+        } else {
+            appendUtf8(decoded, code);
+        }
+    }
+    bytes = std::move(decoded);
+}
+
+}  // namespace
+
+void decodeInputToUtf8(std::string& bytes) {
+    if (std::string_view(bytes).starts_with(kUtf8ByteOrderMark)) {
+        bytes.erase(0, kUtf8ByteOrderMark.size());
+    }
+    if (const auto encoding = declaredSingleByteEncoding(bytes);
+        encoding != SingleByteEncoding::None) {
+        decodeSingleByte(bytes, encoding);
+        return;
+    }
+    if (const std::size_t invalid = firstInvalidUtf8(bytes); invalid != std::string_view::npos) {
+        repairUtf8(bytes, invalid);
+    }
+}
+
+void appendInSystemCodePage(std::string& out, std::string_view utf8) { out.append(utf8); }
+
+}  // namespace tramkel

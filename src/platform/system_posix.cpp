@@ -1,0 +1,49 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <locale>
+#include <string>
+
+#include "platform/system.h"
+
+namespace tramkel {
+
+char userDecimalSeparator() {
+    try {
+        return std::use_facet<std::numpunct<char>>(std::locale("")).decimal_point();
+    } catch (const std::exception&) {
+        return '.';  // the environment names a locale this system does not have
+    }
+}
+
+std::string programFolder() {
+    std::string path(PATH_MAX, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0) {
+        return withTrailingSeparator(absolutePath("."));
+    }
+    path.resize(static_cast<std::size_t>(length));
+    return path.substr(0, path.rfind(kDirectorySeparator) + 1);
+}
+
+void openWithDesktop(const std::string& target, const std::string& directory) {
+    // The opener runs detached (a grandchild), so no zombie is left and tramkel never waits.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::fork() == 0) {
+            if (::chdir(directory.c_str()) != 0) {
+                // The working directory is a courtesy to the opened program; open anyway.
+            }
+            ::execlp("xdg-open", "xdg-open", target.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::_exit(0);
+    }
+    if (child > 0) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    }
+}
+
+}  // namespace tramkel
