@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gpx/gpx_loader.h"
+#include "platform/error.h"
+#include "support/temp_dir.h"
+
+namespace tramkel {
+namespace {
+
+struct RewriteCase {
+    const char* label;
+    std::string input;
+    std::string expected;
+};
+
+class RootStartTag : public testing::TestWithParam<RewriteCase> {};
+
+TEST_P(RootStartTag, IsRewritten) {
+    std::string text = GetParam().input;
+    rewriteRootStartTag(text);
+    EXPECT_EQ(text, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RootStartTag,
+    testing::Values(
+        RewriteCase{"usual_second_line",
+                    "<?xml version=\"1.0\"?>\r\n<gpx xmlns=\"urn:x\" version=\"1.0\">\r\n<wpt/>",
+                    "<?xml version=\"1.0\"?>\r\n<gpx                               >\r\n<wpt/>"},
+        RewriteCase{"indented_after_blank_lines", "\n \t\n  <gpx a=\"1\">\n",
+                    "\n \t\n  <gpx      >\n"},
+        RewriteCase{"no_attributes", "<?xml?>\n<gpx>\n<wpt a=\"1\"/>", "<?xml?>\n<gpx>\n<wpt a=\"1\"/>"},
+        RewriteCase{"attributes_on_later_lines", "<gpx\n xmlns=\"urn:x\">", "<gpx\n xmlns=\"urn:x\">"},
+        RewriteCase{"tag_not_ending_on_its_line", "<gpx version=\"1.0\"\n xmlns=\"urn:x\">",
+                    "<gpx version=\"1.0\"\n xmlns=\"urn:x\">"},
+        RewriteCase{"rest_of_line_kept", "<gpx a=\"1\"><wpt lat=\"1\"/>", "<gpx      ><wpt lat=\"1\"/>"},
+        RewriteCase{"quoted_greater_than", "<gpx creator=\"a>b\" v=\"1\">",
+                    "<gpx                   >"},
+        RewriteCase{"self_closing", "<gpx a=\"1\"/>", "<gpx      />"},
+        RewriteCase{"comment_over_lines_passed",
+                    "<!-- one\ntwo words\n-->\n<gpx a=\"1\">", "<!-- one\ntwo words\n-->\n<gpx      >"},
+        RewriteCase{"doctype_passed", "<!DOCTYPE gpx>\r<gpx a=\"1\">", "<!DOCTYPE gpx>\r<gpx      >"},
+        RewriteCase{"whole_document_on_one_line",
+                    "<?xml version=\"1.0\"?><gpx xmlns=\"urn:x\"><wpt/></gpx>",
+                    "<?xml version=\"1.0\"?><gpx xmlns=\"urn:x\"><wpt/></gpx>"},
+        RewriteCase{"only_first_start_tag", "<gpx>\n<wpt a=\"1\">", "<gpx>\n<wpt a=\"1\">"},
+        RewriteCase{"empty", "", ""}),
+    [](const auto& info) { return info.param.label; });
+
+TEST(PrepareGpxText, EndsAtTheFirstNul) {
+    std::string text("<gpx>\0<garbage", 14);
+    prepareGpxText(text);
+    EXPECT_EQ(text, "<gpx>");
+}
+
+TEST(LoadGpxDocument, FindsWaypointsOfAFileWithDefaultNamespaceAndByteOrderMark) {
+    test::TempDir dir;
+    const std::string path = dir.file("bom.gpx");
+    test::writeBytes(path,
+                     "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                     "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" version=\"1.1\">\r\n"
+                     "<wpt lat=\"1\" lon=\"2\"/></gpx>\r\n");
+    XmlDocumentService document;
+    loadGpxDocument(path, document);
+    EXPECT_EQ(document.selectNodes(XmlPath("/gpx/wpt")).length(), 1u);
+}
+
+TEST(LoadGpxDocument, NamesFileReasonAndLineOfTextThatDoesNotParse) {
+    test::TempDir dir;
+    const std::string path = dir.file("broken.gpx");
+    test::writeBytes(path, "<?xml version=\"1.0\"?>\r\n<gpx a=\"1\">\r\n<wpt>\r\n</gpx>\r\n");
+    XmlDocumentService document;
+    try {
+        loadGpxDocument(path, document);
+        FAIL() << "parsed";
+    } catch (const Error& failure) {
+        const std::string text = failure.what();
+        EXPECT_NE(text.find(path), std::string::npos) << text;
+        EXPECT_NE(text.find("End-Tag passt nicht zum Start-Tag in Zeile 4"), std::string::npos)
+            << text;
+    }
+}
+
+TEST(LoadGpxDocument, RejectsEmptyAndUtf16Files) {
+    test::TempDir dir;
+    for (const std::string& bytes :
+         {std::string(), std::string("\xFF\xFE<\0g\0p\0x\0/\0>\0", 14)}) {
+        const std::string path = dir.file("f.gpx");
+        test::writeBytes(path, bytes);
+        XmlDocumentService document;
+        EXPECT_THROW(loadGpxDocument(path, document), Error);
+    }
+}
+
+TEST(LoadGpxDocument, NamesTheFullPathOfAMissingFile) {
+    XmlDocumentService document;
+    try {
+        loadGpxDocument("/nonexistent/dir/x.gpx", document);
+        FAIL();
+    } catch (const Error& failure) {
+        EXPECT_EQ(std::string(failure.what()).rfind(
+                      "Datei /nonexistent/dir/x.gpx kann nicht geöffnet werden. ", 0),
+                  0u)
+            << failure.what();
+    }
+}
+
+}  // namespace
+}  // namespace tramkel

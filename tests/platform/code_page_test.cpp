@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/code_page.h"
+
+namespace tramkel {
+namespace {
+
+#ifndef _WIN32
+struct DecodeCase {
+    const char* label;
+    std::string input;
+    std::string expected;
+};
+
+class DecodeInput : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeInput, GivesUtf8) {
+    std::string bytes = GetParam().input;
+    decodeInputToUtf8(bytes);
+    EXPECT_EQ(bytes, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DecodeInput,
+    testing::Values(
+        DecodeCase{"ascii", "<gpx/>", "<gpx/>"},
+        DecodeCase{"utf8_kept", "<n>K\xC3\xB6ln \xE2\x82\xAC \xF0\x9F\x97\xBA</n>",
+                   "<n>K\xC3\xB6ln \xE2\x82\xAC \xF0\x9F\x97\xBA</n>"},
+        DecodeCase{"bom_dropped", "\xEF\xBB\xBF<?xml version=\"1.0\"?><a/>",
+                   "<?xml version=\"1.0\"?><a/>"},
+        DecodeCase{"invalid_byte_replaced", "a\xE4" "b", "a\xEF\xBF\xBD" "b"},
+        DecodeCase{"truncated_sequence_at_end", "ab\xC3", "ab\xEF\xBF\xBD"},
+        DecodeCase{"overlong_replaced", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        DecodeCase{"surrogate_replaced", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        DecodeCase{"latin1_declared",
+                   "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><n>K\xF6ln \x80</n>",
+                   "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><n>K\xC3\xB6ln \xC2\x80</n>"},
+        DecodeCase{"windows1252_declared",
+                   "<?xml version='1.0' encoding='windows-1252'?><n>\x80 \x93x\x94</n>",
+                   "<?xml version='1.0' encoding='windows-1252'?><n>\xE2\x82\xAC "
+                   "\xE2\x80\x9Cx\xE2\x80\x9D</n>"},
+        DecodeCase{"utf8_declared_stays_utf8",
+                   "<?xml version=\"1.0\" encoding=\"utf-8\"?><n>\xC3\xB6</n>",
+                   "<?xml version=\"1.0\" encoding=\"utf-8\"?><n>\xC3\xB6</n>"}),
+    [](const auto& info) { return info.param.label; });
+
+TEST(SystemCodePage, IsUtf8OutsideWindows) {
+    std::string out = "x";
+    appendInSystemCodePage(out, "K\xC3\xB6ln");
+    EXPECT_EQ(out, "xK\xC3\xB6ln");
+}
+#endif
+
+}  // namespace
+}  // namespace tramkel
