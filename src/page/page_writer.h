@@ -24,6 +24,12 @@ struct PageContent {
     InterfaceLanguage language;
 };
 
+/// The template lines that the page writer replaces. A line is one of them when, once every
+/// character of code 32 or less is cut from both of its ends, it equals the marker text exactly.
+enum class PageMarker { None, Variables, LayerStatement, Title, Banner };
+
+PageMarker pageMarkerOf(std::string_view line);
+
 /// Writes the page from the template into `out`, each marker line replaced by its generated lines.
 void writePage(TextFileWriter& out, const PageContent& content);
 
