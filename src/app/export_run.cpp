@@ -50,8 +50,8 @@ ExportOutcome runExport(const ExportRequest& request) {
     reader.completeSummary(outcome.summary);
 
     TextFileWriter page(outcome.pagePath);
-    writePage(page, PageContent{request.pageTitle, layerStatement, outcome.summary,
-                                request.language});
+    writePage(page,
+              PageContent{request.pageTitle, layerStatement, outcome.summary, request.language});
     page.close();
     return outcome;
 }

@@ -41,7 +41,7 @@ std::string failureText(std::string_view message);
 
 /// The window's side of a run: the completion message and the opening of the page.
 class ExportUi {
-public:
+  public:
     virtual ~ExportUi() = default;
     /// Shows the completion message and returns when the user has closed it.
     virtual void showInformation(const std::string& message) = 0;

@@ -11,7 +11,9 @@
 namespace tramkel {
 namespace {
 
-bool isControlOrBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+bool isControlOrBlank(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
 
 /// End of the start tag that begins at `tag` (its ">"), skipping quoted attribute values;
 /// npos when the tag does not end within `line`.
@@ -76,9 +78,10 @@ void rewriteRootStartTag(std::string& text) {
             // Blank out everything from the name to the ">" (keeping a self-closing "/"): the
             // tag keeps its length, so nothing after it has to move.
             const bool selfClosing = line[close - 1] == '/' && close - 1 > blank;
-            std::fill(text.begin() + static_cast<std::ptrdiff_t>(begin + blank),
-                      text.begin() + static_cast<std::ptrdiff_t>(begin + close - (selfClosing ? 1 : 0)),
-                      ' ');
+            std::fill(
+                text.begin() + static_cast<std::ptrdiff_t>(begin + blank),
+                text.begin() + static_cast<std::ptrdiff_t>(begin + close - (selfClosing ? 1 : 0)),
+                ' ');
             return;
         }
         pos = lineEnd;
@@ -109,8 +112,8 @@ void loadGpxDocument(const std::string& path, XmlDocumentService& document) {
         // the text as it was handed over.
         std::string original = readWholeFile(path);
         prepareGpxText(original);
-        throw Error("Die Datei " + absolutePath(path) + " ist keine gültige GPX-Datei: " +
-                    failure.reason() + " in Zeile " +
+        throw Error("Die Datei " + absolutePath(path) +
+                    " ist keine gültige GPX-Datei: " + failure.reason() + " in Zeile " +
                     std::to_string(lineAt(original, failure.offset())));
     }
 }

@@ -9,7 +9,9 @@
 namespace tramkel {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 [[noreturn]] void notANumber(std::string_view text, char decimalSeparator) {
     std::string shown(text);
@@ -105,8 +107,7 @@ double readNumber(std::string_view text, char decimalSeparator) {
     const char* first = canonical.data() + (negative ? 1 : 0);
     const char* last = canonical.data() + canonical.size();
     const auto [stop, error] = std::from_chars(first, last, value);
-    if (error == std::errc::result_out_of_range && significant &&
-        leadingExponent + exponent < 0) {
+    if (error == std::errc::result_out_of_range && significant && leadingExponent + exponent < 0) {
         value = 0;  // too small to be told from zero: still a number
     } else if (error != std::errc() || stop != last || !std::isfinite(value)) {
         notANumber(text, decimalSeparator);

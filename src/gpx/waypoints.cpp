@@ -48,7 +48,8 @@ std::optional<std::string_view> childText(XmlNode element, const XmlPath& path,
 std::string_view iconUrlForType(std::string_view type) {
     static constexpr std::string_view kTraditional =
         TRAMKEL_OPENLAYERS_SERVER "/dev/img/marker-green.png";
-    static constexpr std::string_view kUnknown = TRAMKEL_OPENLAYERS_SERVER "/dev/img/marker-blue.png";
+    static constexpr std::string_view kUnknown =
+        TRAMKEL_OPENLAYERS_SERVER "/dev/img/marker-blue.png";
     static constexpr std::string_view kMulti = TRAMKEL_OPENLAYERS_SERVER "/dev/img/marker-gold.png";
     static constexpr std::string_view kOther = TRAMKEL_OPENLAYERS_SERVER "/dev/img/marker.png";
     if (type == "Geocache|Traditional Cache") {

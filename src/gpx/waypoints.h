@@ -22,7 +22,7 @@ std::string makeTitle(std::optional<std::string_view> name, std::optional<std::s
 
 /// Reads bounds and waypoints of a loaded GPX document.
 class WaypointReader {
-public:
+  public:
     using RowSink = std::function<void(const WaypointRow&)>;
 
     WaypointReader(const XmlDocumentService& document, char decimalSeparator,
@@ -38,7 +38,7 @@ public:
     /// Sets the centre and, where the file stated no usable bounds, the waypoints' extent.
     void completeSummary(ExportSummary& summary) const;
 
-private:
+  private:
     const XmlDocumentService& document_;
     char decimalSeparator_;
     InterfaceLanguage language_;

@@ -42,12 +42,16 @@ std::size_t utf8SequenceLength(std::string_view s, std::size_t pos) {
         length = 2;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
-        if (lead == 0xE0) low = 0xA0;   // no overlong forms
-        if (lead == 0xED) high = 0x9F;  // no surrogates
+        if (lead == 0xE0)
+            low = 0xA0;  // no overlong forms
+        if (lead == 0xED)
+            high = 0x9F;  // no surrogates
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+        if (lead == 0xF0)
+            low = 0x90;
+        if (lead == 0xF4)
+            high = 0x8F;  // nothing above U+10FFFF
     } else {
         return 0;
     }
@@ -117,7 +121,9 @@ constexpr std::array<char16_t, 32> kWindows1252High = {
 
 enum class SingleByteEncoding { None, Latin1, Windows1252 };
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char asciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 /// The single-byte encoding that the XML declaration at the start of `text` names, if any.
 SingleByteEncoding declaredSingleByteEncoding(std::string_view text) {
@@ -184,6 +190,8 @@ void decodeInputToUtf8(std::string& bytes) {
     }
 }
 
-void appendInSystemCodePage(std::string& out, std::string_view utf8) { out.append(utf8); }
+void appendInSystemCodePage(std::string& out, std::string_view utf8) {
+    out.append(utf8);
+}
 
 }  // namespace tramkel

@@ -11,7 +11,7 @@ namespace tramkel {
 /// while it is open. Every failure throws Error naming the path; an unclosed file is closed by the
 /// destructor, which never throws.
 class TextFileWriter {
-public:
+  public:
     /// Creates or truncates the file at `path`.
     explicit TextFileWriter(std::string path);
     ~TextFileWriter();
@@ -27,7 +27,7 @@ public:
 
     const std::string& path() const { return path_; }
 
-private:
+  private:
     void flush();
     /// Throws Error "Datei <path> kann nicht <participle> werden. <system reason>".
     [[noreturn]] void fail(const char* participle, int error) const;

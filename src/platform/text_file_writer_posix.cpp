@@ -24,6 +24,11 @@ TextFileWriter::TextFileWriter(std::string path) : path_(std::move(path)) {
 
 TextFileWriter::~TextFileWriter() {
     if (fd_ >= 0) {
+        // A run that failed keeps the lines it wrote before the failure, as far as they fit.
+        try {
+            flush();
+        } catch (const Error&) {
+        }
         ::close(fd_);
     }
 }

@@ -14,11 +14,11 @@ namespace tramkel {
 /// A location path compiled once and evaluated many times. Names match as written, prefix
 /// included; namespace declarations play no part.
 class XmlPath {
-public:
+  public:
     /// Compiles `path`; an invalid path is a programming error and throws Error.
     explicit XmlPath(const char* path);
 
-private:
+  private:
     friend class XmlNode;
     friend class XmlDocumentService;
     pugi::xpath_query query_;
@@ -27,7 +27,7 @@ private:
 /// A handle to a node of an XmlDocumentService; cheap to copy, valid while the document lives.
 /// A default-constructed handle is "no node".
 class XmlNode {
-public:
+  public:
     XmlNode() = default;
     explicit XmlNode(pugi::xml_node node) : node_(node) {}
 
@@ -54,25 +54,25 @@ public:
 
     bool operator==(const XmlNode&) const = default;
 
-private:
+  private:
     pugi::xml_node node_;
 };
 
 /// Nodes a path selected, in document order.
 class XmlNodeList {
-public:
+  public:
     explicit XmlNodeList(pugi::xpath_node_set nodes) : nodes_(std::move(nodes)) {}
 
     std::size_t length() const { return nodes_.size(); }
     XmlNode item(std::size_t index) const { return XmlNode(nodes_[index].node()); }
 
-private:
+  private:
     pugi::xpath_node_set nodes_;
 };
 
 /// Thrown by XmlDocumentService::loadXml for text that is not well-formed XML.
 class XmlParseError : public Error {
-public:
+  public:
     XmlParseError(std::string reason, std::size_t offset)
         : Error(reason), reason_(std::move(reason)), offset_(offset) {}
 
@@ -80,14 +80,14 @@ public:
     /// Byte offset of the fault in the text handed to loadXml.
     std::size_t offset() const { return offset_; }
 
-private:
+  private:
     std::string reason_;
     std::size_t offset_;
 };
 
 /// One parsed XML document. It owns the text it was loaded from and parses it in place.
 class XmlDocumentService {
-public:
+  public:
     /// Parses `utf8Text`, taking it over without a copy. Throws XmlParseError when it is not
     /// well-formed; the document is then empty.
     void loadXml(std::string utf8Text);
@@ -95,7 +95,7 @@ public:
     /// The nodes `path` selects from the document, in document order; empty before a load.
     XmlNodeList selectNodes(const XmlPath& path) const;
 
-private:
+  private:
     std::string text_;
     pugi::xml_document document_;
 };

@@ -25,7 +25,7 @@ constexpr const char* kTwoWaypoints =
 
 /// Records what a run shows and opens, checking that both output files are complete by then.
 class RecordingUi : public ExportUi {
-public:
+  public:
     std::vector<std::string> events;
 
     void showInformation(const std::string& message) override {
@@ -37,7 +37,7 @@ public:
 };
 
 class ExportRun : public testing::Test {
-protected:
+  protected:
     ExportRequest request(const std::string& gpx = kTwoWaypoints) {
         writeBytes(gpxPath, gpx);
         ExportRequest r;
@@ -69,9 +69,9 @@ TEST_F(ExportRun, WritesBothFilesThenShowsTheCountThenOpensThePage) {
     const std::string directory = dir.path().string() + kDirectorySeparator;
     EXPECT_EQ(outcome.outputDirectory, directory);
     EXPECT_EQ(outcome.pagePath, directory + "gpx.html");
-    EXPECT_EQ(ui.events, (std::vector<std::string>{
-                             "message 2 Wegpunkt(e) exportiert.",
-                             "open " + directory + "gpx.html in " + directory}));
+    EXPECT_EQ(ui.events,
+              (std::vector<std::string>{"message 2 Wegpunkt(e) exportiert.",
+                                        "open " + directory + "gpx.html in " + directory}));
     EXPECT_TRUE(readBytes(dir.file("gpx.txt")).starts_with(kPoiHeader));
     EXPECT_TRUE(readBytes(dir.file("gpx.html")).ends_with("</html>\r\n"));
     EXPECT_DOUBLE_EQ(outcome.summary.centreLatitude, 2.0);
@@ -109,8 +109,9 @@ TEST_F(ExportRun, TextThatDoesNotParseFailsAndLeavesOnlyThePoiHeader) {
 }
 
 TEST_F(ExportRun, BadCoordinateKeepsTheRowsBeforeItAndWritesNoPage) {
-    const std::string message = failureOf(request(
-        "<gpx><wpt lat=\"1\" lon=\"2\"/><wpt lat=\"x\" lon=\"2\"/><wpt lat=\"3\" lon=\"4\"/></gpx>"));
+    const std::string message =
+        failureOf(request("<gpx><wpt lat=\"1\" lon=\"2\"/><wpt lat=\"x\" lon=\"2\"/><wpt lat=\"3\" "
+                          "lon=\"4\"/></gpx>"));
     EXPECT_EQ(message, "'x' ist kein gültiger Gleitkommawert");
     const std::string poi = readBytes(dir.file("gpx.txt"));
     EXPECT_TRUE(poi.starts_with(std::string(kPoiHeader) + "1\t2\t")) << poi;

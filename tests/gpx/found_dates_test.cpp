@@ -31,8 +31,12 @@ INSTANTIATE_TEST_SUITE_P(
                     DateCase{"20", "..20", "//20"},
                     DateCase{"<b>-<i>-<u>", "&lt;u.i&gt;.&lt;b&gt;-", "i&gt;/&lt;u/&lt;b&gt;-"},
                     // Positions count UTF-16 units: the umlaut is one, the emoji two.
-                    DateCase{"\xC3\xA4" "009-\xF0\x9F\x97\xBA-07", "07.\xF0\x9F\x97\xBA.\xC3\xA4" "009",
-                             "\xF0\x9F\x97\xBA/07/\xC3\xA4" "009"}));
+                    DateCase{"\xC3\xA4"
+                             "009-\xF0\x9F\x97\xBA-07",
+                             "07.\xF0\x9F\x97\xBA.\xC3\xA4"
+                             "009",
+                             "\xF0\x9F\x97\xBA/07/\xC3\xA4"
+                             "009"}));
 
 std::string datesOf(const char* xml, InterfaceLanguage language) {
     XmlDocumentService document;
@@ -45,8 +49,10 @@ std::string datesOf(const char* xml, InterfaceLanguage language) {
 TEST(AppendFoundDates, OneFragmentPerDateElementInDocumentOrder) {
     const char* xml =
         "<gpx><wpt><groundspeak:cache><groundspeak:logs>"
-        "<groundspeak:log><groundspeak:date>2010-01-02T00:00:00Z</groundspeak:date></groundspeak:log>"
-        "<groundspeak:log><groundspeak:date>2010-01-02T08:00:00Z</groundspeak:date></groundspeak:log>"
+        "<groundspeak:log><groundspeak:date>2010-01-02T00:00:00Z</groundspeak:date></"
+        "groundspeak:log>"
+        "<groundspeak:log><groundspeak:date>2010-01-02T08:00:00Z</groundspeak:date></"
+        "groundspeak:log>"
         "<groundspeak:log><groundspeak:date>2011-12-31</groundspeak:date>"
         "<gs:date>2012-01-01</gs:date><Groundspeak:date>2013-01-01</Groundspeak:date>"
         "</groundspeak:log></groundspeak:logs></groundspeak:cache></wpt></gpx>";

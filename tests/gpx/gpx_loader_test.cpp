@@ -28,20 +28,24 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RewriteCase{"usual_second_line",
                     "<?xml version=\"1.0\"?>\r\n<gpx xmlns=\"urn:x\" version=\"1.0\">\r\n<wpt/>",
-                    "<?xml version=\"1.0\"?>\r\n<gpx                               >\r\n<wpt/>"},
+                    "<?xml version=\"1.0\"?>\r\n<gpx" + std::string(28, ' ') + ">\r\n<wpt/>"},
         RewriteCase{"indented_after_blank_lines", "\n \t\n  <gpx a=\"1\">\n",
                     "\n \t\n  <gpx      >\n"},
-        RewriteCase{"no_attributes", "<?xml?>\n<gpx>\n<wpt a=\"1\"/>", "<?xml?>\n<gpx>\n<wpt a=\"1\"/>"},
-        RewriteCase{"attributes_on_later_lines", "<gpx\n xmlns=\"urn:x\">", "<gpx\n xmlns=\"urn:x\">"},
+        RewriteCase{"no_attributes", "<?xml?>\n<gpx>\n<wpt a=\"1\"/>",
+                    "<?xml?>\n<gpx>\n<wpt a=\"1\"/>"},
+        RewriteCase{"attributes_on_later_lines", "<gpx\n xmlns=\"urn:x\">",
+                    "<gpx\n xmlns=\"urn:x\">"},
         RewriteCase{"tag_not_ending_on_its_line", "<gpx version=\"1.0\"\n xmlns=\"urn:x\">",
                     "<gpx version=\"1.0\"\n xmlns=\"urn:x\">"},
-        RewriteCase{"rest_of_line_kept", "<gpx a=\"1\"><wpt lat=\"1\"/>", "<gpx      ><wpt lat=\"1\"/>"},
+        RewriteCase{"rest_of_line_kept", "<gpx a=\"1\"><wpt lat=\"1\"/>",
+                    "<gpx      ><wpt lat=\"1\"/>"},
         RewriteCase{"quoted_greater_than", "<gpx creator=\"a>b\" v=\"1\">",
-                    "<gpx                   >"},
+                    "<gpx" + std::string(20, ' ') + ">"},
         RewriteCase{"self_closing", "<gpx a=\"1\"/>", "<gpx      />"},
-        RewriteCase{"comment_over_lines_passed",
-                    "<!-- one\ntwo words\n-->\n<gpx a=\"1\">", "<!-- one\ntwo words\n-->\n<gpx      >"},
-        RewriteCase{"doctype_passed", "<!DOCTYPE gpx>\r<gpx a=\"1\">", "<!DOCTYPE gpx>\r<gpx      >"},
+        RewriteCase{"comment_over_lines_passed", "<!-- one\ntwo words\n-->\n<gpx a=\"1\">",
+                    "<!-- one\ntwo words\n-->\n<gpx      >"},
+        RewriteCase{"doctype_passed", "<!DOCTYPE gpx>\r<gpx a=\"1\">",
+                    "<!DOCTYPE gpx>\r<gpx      >"},
         RewriteCase{"whole_document_on_one_line",
                     "<?xml version=\"1.0\"?><gpx xmlns=\"urn:x\"><wpt/></gpx>",
                     "<?xml version=\"1.0\"?><gpx xmlns=\"urn:x\"><wpt/></gpx>"},
@@ -100,8 +104,8 @@ TEST(LoadGpxDocument, NamesTheFullPathOfAMissingFile) {
         loadGpxDocument("/nonexistent/dir/x.gpx", document);
         FAIL();
     } catch (const Error& failure) {
-        EXPECT_EQ(std::string(failure.what()).rfind(
-                      "Datei /nonexistent/dir/x.gpx kann nicht geöffnet werden. ", 0),
+        EXPECT_EQ(std::string(failure.what())
+                      .rfind("Datei /nonexistent/dir/x.gpx kann nicht geöffnet werden. ", 0),
                   0u)
             << failure.what();
     }

@@ -21,14 +21,16 @@ TEST_P(ReadNumber, ReadsTheValue) {
         << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Numbers, ReadNumber,
-    testing::Values(NumberCase{"50.087451", '.', 50.087451}, NumberCase{"50.087451", ',', 50.087451},
-                    NumberCase{"50,5", ',', 50.5}, NumberCase{"-7.250000", '.', -7.25},
-                    NumberCase{"+8", '.', 8}, NumberCase{"  13.5 ", '.', 13.5},
-                    NumberCase{".5", '.', 0.5}, NumberCase{"5.", ',', 5},
-                    NumberCase{"1.5e3", '.', 1500}, NumberCase{"1,5E-2", ',', 0.015},
-                    NumberCase{"0", '.', 0}, NumberCase{"1e-400", '.', 0}));
+INSTANTIATE_TEST_SUITE_P(Numbers, ReadNumber,
+                         testing::Values(NumberCase{"50.087451", '.', 50.087451},
+                                         NumberCase{"50.087451", ',', 50.087451},
+                                         NumberCase{"50,5", ',', 50.5},
+                                         NumberCase{"-7.250000", '.', -7.25},
+                                         NumberCase{"+8", '.', 8}, NumberCase{"  13.5 ", '.', 13.5},
+                                         NumberCase{".5", '.', 0.5}, NumberCase{"5.", ',', 5},
+                                         NumberCase{"1.5e3", '.', 1500},
+                                         NumberCase{"1,5E-2", ',', 0.015}, NumberCase{"0", '.', 0},
+                                         NumberCase{"1e-400", '.', 0}));
 
 TEST(ReadNumber, RefusesWhatIsNoNumberShowingTheTextAfterReplacement) {
     struct Case {

@@ -27,7 +27,8 @@ TEST(MakeTitle, FollowsNameLinkNameAndWebLink) {
         {"GC1", "", nullopt, ""},
         {"GC1", nullopt, "http://x.org/?a=1&b=2",
          "<a href=\"http://x.org/?a=1&amp;b=2\" target=\"_blank\">GC1</a>"},
-        {nullopt, nullopt, "HTTPS://x.org", "<a href=\"HTTPS://x.org\" target=\"_blank\">unbekannt / unknown</a>"},
+        {nullopt, nullopt, "HTTPS://x.org",
+         "<a href=\"HTTPS://x.org\" target=\"_blank\">unbekannt / unknown</a>"},
         {"GC1", "A & <B>", " https://x.org/\"q\n",
          "<a href=\"https://x.org/&quot;q\" target=\"_blank\">A &amp; &lt;B&gt;</a>"},
         {"GC1", nullopt, "javascript:alert(1)", "GC1"},
@@ -76,7 +77,8 @@ TEST(WaypointReader, ReadsRowsCentreAndCountOfTopLevelWaypoints) {
         "<groundspeak:cache><groundspeak:logs><groundspeak:log>"
         "<groundspeak:date>2009-08-07T19:00:00Z</groundspeak:date>"
         "</groundspeak:log></groundspeak:logs></groundspeak:cache></wpt>"
-        "<rte><rtept lat=\"1\" lon=\"1\"/></rte><trk><trkseg><trkpt lat=\"1\" lon=\"1\"/></trkseg></trk>"
+        "<rte><rtept lat=\"1\" lon=\"1\"/></rte><trk><trkseg><trkpt lat=\"1\" "
+        "lon=\"1\"/></trkseg></trk>"
         "<wpt lat=\"50.9\" lon=\"7.5\"/></gpx>",
         ',');
     ASSERT_EQ(read.rows.size(), 2u);
@@ -105,18 +107,26 @@ TEST(WaypointReader, BoundsComeFromTheRootThenMetadataThenTheWaypoints) {
     };
     const Case cases[] = {
         {"none, no waypoints", "<gpx/>", 0, 0, 0, 0},
-        {"first of several", "<gpx><bounds minlat='1' minlon='2' maxlat='3' maxlon='4'/>"
-         "<bounds minlat='9' minlon='9' maxlat='9' maxlon='9'/></gpx>", 1, 2, 3, 4},
-        {"partial, no waypoints", "<gpx><bounds minlat='1' minlon='2' maxlat='3' maxlon='x'/></gpx>",
-         1, 2, 3, 0},
-        {"no number first, no waypoints", "<gpx><bounds minlat='x' minlon='2' maxlat='3' maxlon='4'/></gpx>",
-         0, 0, 0, 0},
-        {"metadata", "<gpx><metadata><bounds minlat='1' minlon='2' maxlat='3' maxlon='4'/></metadata>"
-         "<wpt lat='9' lon='9'/></gpx>", 1, 2, 3, 4},
-        {"waypoint extent", "<gpx><bounds min_lat='1'/><wpt lat='5' lon='-1'/><wpt lat='4' lon='2'/>"
-         "<wpt lat='6' lon='0'/></gpx>", 4, -1, 6, 2},
-        {"partial root bounds, waypoints", "<gpx><bounds minlat='1' minlon='2' maxlat='x' maxlon='4'/>"
-         "<wpt lat='5' lon='6'/></gpx>", 5, 6, 5, 6},
+        {"first of several",
+         "<gpx><bounds minlat='1' minlon='2' maxlat='3' maxlon='4'/>"
+         "<bounds minlat='9' minlon='9' maxlat='9' maxlon='9'/></gpx>",
+         1, 2, 3, 4},
+        {"partial, no waypoints",
+         "<gpx><bounds minlat='1' minlon='2' maxlat='3' maxlon='x'/></gpx>", 1, 2, 3, 0},
+        {"no number first, no waypoints",
+         "<gpx><bounds minlat='x' minlon='2' maxlat='3' maxlon='4'/></gpx>", 0, 0, 0, 0},
+        {"metadata",
+         "<gpx><metadata><bounds minlat='1' minlon='2' maxlat='3' maxlon='4'/></metadata>"
+         "<wpt lat='9' lon='9'/></gpx>",
+         1, 2, 3, 4},
+        {"waypoint extent",
+         "<gpx><bounds min_lat='1'/><wpt lat='5' lon='-1'/><wpt lat='4' lon='2'/>"
+         "<wpt lat='6' lon='0'/></gpx>",
+         4, -1, 6, 2},
+        {"partial root bounds, waypoints",
+         "<gpx><bounds minlat='1' minlon='2' maxlat='x' maxlon='4'/>"
+         "<wpt lat='5' lon='6'/></gpx>",
+         5, 6, 5, 6},
     };
     for (const Case& c : cases) {
         const ExportSummary s = readGpx(c.gpx).summary;

@@ -30,7 +30,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "<n>K\xC3\xB6ln \xE2\x82\xAC \xF0\x9F\x97\xBA</n>"},
         DecodeCase{"bom_dropped", "\xEF\xBB\xBF<?xml version=\"1.0\"?><a/>",
                    "<?xml version=\"1.0\"?><a/>"},
-        DecodeCase{"invalid_byte_replaced", "a\xE4" "b", "a\xEF\xBF\xBD" "b"},
+        DecodeCase{"invalid_byte_replaced",
+                   "a\xE4"
+                   "b",
+                   "a\xEF\xBF\xBD"
+                   "b"},
         DecodeCase{"truncated_sequence_at_end", "ab\xC3", "ab\xEF\xBF\xBD"},
         DecodeCase{"overlong_replaced", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
         DecodeCase{"surrogate_replaced", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},

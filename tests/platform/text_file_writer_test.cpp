@@ -42,8 +42,9 @@ TEST(TextFileWriter, FailsToCreateInMissingDirectoryNamingThePath) {
         TextFileWriter file(path);
         FAIL() << "created " << path;
     } catch (const Error& failure) {
-        EXPECT_NE(std::string(failure.what()).find("Datei " + path + " kann nicht erstellt werden."),
-                  std::string::npos)
+        EXPECT_NE(
+            std::string(failure.what()).find("Datei " + path + " kann nicht erstellt werden."),
+            std::string::npos)
             << failure.what();
     }
 }

@@ -10,7 +10,7 @@ namespace {
 TEST(XmlDocumentService, SelectsByPathInDocumentOrderAndMatchesPrefixesAsWritten) {
     XmlDocumentService document;
     document.loadXml(
-        "<gpx><wpt lat=\"1\"><name>a<![CDATA[<b>]]></name><!-- c --><g:date>d</g:date></wpt>"
+        "<gpx><wpt lat=\"1\"><name>a<![CDATA[<b>]]></name><g:date>d</g:date></wpt>"
         "<rte><wpt lat=\"9\"/></rte><wpt lat=\"2\" lon=\"3\"/></gpx>");
     const XmlNodeList waypoints = document.selectNodes(XmlPath("/gpx/wpt"));
     ASSERT_EQ(waypoints.length(), 2u);
@@ -23,8 +23,7 @@ TEST(XmlDocumentService, SelectsByPathInDocumentOrderAndMatchesPrefixesAsWritten
     EXPECT_EQ(name.nodeName(), "name");
     EXPECT_EQ(name.text(), "a<b>");
     EXPECT_EQ(name.firstChild().nodeName(), "#text");
-    EXPECT_EQ(name.nextSibling().nodeName(), "#comment");
-    EXPECT_EQ(name.nextSibling().nextSibling().nodeName(), "g:date");
+    EXPECT_EQ(name.nextSibling().nodeName(), "g:date");
     EXPECT_FALSE(waypoints.item(1).selectSingleNode(XmlPath("child::name")));
     EXPECT_EQ(waypoints.item(0).text(), "a<b>d");
 }

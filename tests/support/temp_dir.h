@@ -8,7 +8,7 @@ namespace tramkel::test {
 
 /// A fresh directory below the system's temporary folder, removed with everything in it.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -18,7 +18,7 @@ public:
     /// The path of `name` inside the directory, as a string.
     std::string file(std::string_view name) const;
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

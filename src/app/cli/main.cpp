@@ -28,7 +28,7 @@ constexpr std::string_view kUsage =
     "  --help         show this text\n";
 
 class ConsoleUi : public tramkel::ExportUi {
-public:
+  public:
     explicit ConsoleUi(bool open) : open_(open) {}
 
     void showInformation(const std::string& message) override { std::cout << message << '\n'; }
@@ -39,7 +39,7 @@ public:
         }
     }
 
-private:
+  private:
     bool open_;
 };
 
@@ -88,7 +88,7 @@ std::optional<Options> parse(int argc, char** argv) {
             std::string language;
             ok = value(language) && (language == "de" || language == "en");
             request.language = language == "en" ? tramkel::InterfaceLanguage::English
-                                                 : tramkel::InterfaceLanguage::German;
+                                                : tramkel::InterfaceLanguage::German;
         } else if (argument.starts_with("-") && argument != "-" && !haveGpx) {
             ok = false;
         } else if (!haveGpx) {
