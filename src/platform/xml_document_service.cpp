@@ -109,10 +109,15 @@ void XmlDocumentService::loadXml(std::string utf8Text) {
     const pugi::xml_parse_result result = document_.load_buffer_inplace(
         text_.data(), text_.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!result) {
+        const auto offset = static_cast<std::size_t>(result.offset);
+        // A file cut off in the middle reports a mismatch at its very end.
+        const bool cutOff =
+            result.status == pugi::status_end_element_mismatch && offset + 1 >= text_.size();
         document_.reset();
         text_.clear();
-        throw XmlParseError(parseFailureReason(result.status),
-                            static_cast<std::size_t>(result.offset));
+        throw XmlParseError(cutOff ? "Das Dokument endet vor dem End-Tag eines Elements"
+                                   : parseFailureReason(result.status),
+                            offset);
     }
 }
 

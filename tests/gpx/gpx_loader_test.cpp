@@ -87,6 +87,22 @@ TEST(LoadGpxDocument, NamesFileReasonAndLineOfTextThatDoesNotParse) {
     }
 }
 
+TEST(LoadGpxDocument, SaysWhenAFileIsCutOff) {
+    test::TempDir dir;
+    const std::string path = dir.file("cut.gpx");
+    test::writeBytes(path, "<gpx>\n<wpt lat=\"1\" lon=\"2\">\n<name>x</name>");
+    XmlDocumentService document;
+    try {
+        loadGpxDocument(path, document);
+        FAIL() << "parsed";
+    } catch (const Error& failure) {
+        EXPECT_NE(std::string(failure.what())
+                      .find("Das Dokument endet vor dem End-Tag eines Elements in Zeile 3"),
+                  std::string::npos)
+            << failure.what();
+    }
+}
+
 TEST(LoadGpxDocument, RejectsEmptyAndUtf16Files) {
     test::TempDir dir;
     for (const std::string& bytes :
