@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <locale>
+#include <ostream>
 #include <string>
 
 #include "page/number_text.h"
@@ -13,6 +14,10 @@ struct NumberCase {
     double value;
     const char* text;
 };
+
+void PrintTo(const NumberCase& c, std::ostream* out) {
+    *out << c.text;
+}
 
 class NumberTextTest : public testing::TestWithParam<NumberCase> {};
 
