@@ -11,7 +11,7 @@ namespace tramkel {
 /// waypoint. A tab, CR or LF inside a value becomes a blank so that every row keeps its seven
 /// fields.
 class PoiFile {
-public:
+  public:
     /// Creates or truncates the file at `path` and writes the header row.
     explicit PoiFile(std::string path);
 
@@ -21,7 +21,7 @@ public:
     /// Writes out and closes the file.
     void close() { file_.close(); }
 
-private:
+  private:
     TextFileWriter file_;
     std::string line_;
 };
