@@ -1,0 +1,266 @@
+#include "app/window/uMain.h"
+
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <string>
+
+#include "app/export_run.h"
+#include "app/window/failure_handler.h"
+#include "platform/system.h"
+
+namespace tramkel::window {
+
+namespace {
+
+constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint |
+                                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+
+/// The texts that follow the interface language; the German ones are the window's design.
+struct WindowTexts {
+    const char* sprache;
+    const char* titel;
+    const char* ebene;
+    const char* gpx;
+    const char* gpxDialogTitle;
+    const char* dir;
+    const char* html;
+    const char* poi;
+    const char* create;
+};
+
+constexpr WindowTexts kGermanTexts{
+    "Sprache:",     "Seitentitel:", "Ebenentitel:", "GPX-Datei:", "GPX-Datei laden",
+    "Verzeichnis:", "HTML-Datei:",  "POI-Datei:",   "&Erstellen"};
+constexpr WindowTexts kEnglishTexts{
+    "Language:",  "Page title:", "Layer title:", "GPX file:", "Load GPX file",
+    "Directory:", "HTML file:",  "POI file:",    "Cr&eate"};
+
+template <class Widget>
+Widget* place(Widget* widget, const char* name, int left, int top, int width, int height) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+// Labels keep their design size as a minimum and grow with their text, so a longer caption
+// or a wider fallback font is never clipped.
+QLabel* makeLabel(QWidget* parent, const char* name, int left, int top, int width, int height) {
+    auto* label = place(new QLabel(parent), name, left, top, width, height);
+    label->setTextFormat(Qt::PlainText);
+    label->setMinimumSize(width, height);
+    return label;
+}
+
+void setLabelText(QLabel* label, const char* text) {
+    label->setText(QString::fromUtf8(text));
+    label->resize(label->sizeHint().expandedTo(label->minimumSize()));
+}
+
+void applyTexts(TfrmMain& window, const WindowTexts& texts) {
+    setLabelText(window.lblSprache, texts.sprache);
+    setLabelText(window.lblTitel, texts.titel);
+    setLabelText(window.lblEbene, texts.ebene);
+    setLabelText(window.lblGPX, texts.gpx);
+    window.edtGPX->dialogTitle = QString::fromUtf8(texts.gpxDialogTitle);
+    setLabelText(window.lblDir, texts.dir);
+    setLabelText(window.lblHTML, texts.html);
+    setLabelText(window.lblPOI, texts.poi);
+    window.btnDo->setText(QString::fromUtf8(texts.create));
+}
+
+QFont designFont() {
+    QFont font;
+    // Tahoma where the system has it, else the platform's own sans-serif.
+    font.setFamilies(
+        {QStringLiteral("Tahoma"), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    return font;
+}
+
+QIcon programIcon() {
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 256}) {
+        icon.addFile(QStringLiteral(":/tramkel/tramkel-%1.png").arg(size), QSize(size, size));
+    }
+    return icon;
+}
+
+bool namesExistingFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+bool namesExistingDirectory(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() && info.isDir();
+}
+
+/// The window's side of a run: the completion box, then the page opened.
+class WindowExportUi final : public ExportUi {
+  public:
+    explicit WindowExportUi(WindowServices& services) : services_(services) {}
+
+    void showInformation(const std::string& message) override {
+        services_.showInformation(QStringLiteral("Informationen"), QString::fromStdString(message));
+    }
+    void openPage(const std::string& pagePath, const std::string& outputDirectory) override {
+        services_.openPage(pagePath, outputDirectory);
+    }
+
+  private:
+    WindowServices& services_;
+};
+
+}  // namespace
+
+TfrmMain::TfrmMain(WindowServices& services, QWidget* parent)
+    : QWidget(parent, kWindowFlags), services_(services) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QString::fromUtf8(kApplicationTitle));
+    setWindowIcon(programIcon());
+    setFixedSize(476, 229);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, colours.color(QPalette::Button));
+    setPalette(colours);
+    setAutoFillBackground(true);
+    setFont(designFont());
+
+    edtDir = place(new BrowseEdit(this, services), "edtDir", 80, 111, 385, 21);
+    edtGPX = place(new FileOpenEdit(this, services), "edtGPX", 80, 84, 385, 21);
+    lblGPX = makeLabel(this, "lblGPX", 8, 87, 52, 13);
+    lblDir = makeLabel(this, "lblDir", 8, 114, 57, 13);
+    lblHTML = makeLabel(this, "lblHTML", 8, 141, 59, 13);
+    lblPOI = makeLabel(this, "lblPOI", 8, 168, 51, 13);
+    edtHTML = place(new Edit(this), "edtHTML", 80, 138, 161, 21);
+    edtPOI = place(new Edit(this), "edtPOI", 80, 165, 161, 21);
+    btnDo = place(new QPushButton(this), "btnDo", 390, 196, 75, 25);
+    lblTitel = makeLabel(this, "lblTitel", 8, 33, 52, 13);
+    lblEbene = makeLabel(this, "lblEbene", 8, 60, 58, 13);
+    edtTitel = place(new Edit(this), "edtTitel", 80, 30, 161, 21);
+    edtEbene = place(new Edit(this), "edtEbene", 80, 57, 161, 21);
+    lblCopyright = makeLabel(this, "lblCopyright", 8, 207, 78, 13);
+    rbxSpracheDe =
+        place(new QRadioButton(QStringLiteral("deutsch"), this), "rbxSpracheDe", 80, 7, 65, 17);
+    lblSprache = makeLabel(this, "lblSprache", 8, 8, 43, 13);
+    rbxSpracheEn =
+        place(new QRadioButton(QStringLiteral("english"), this), "rbxSpracheEn", 160, 7, 65, 17);
+
+    rbxSpracheDe->setChecked(true);
+    edtTitel->setText(QStringLiteral("tramkel"));
+    edtEbene->setText(QStringLiteral("Caches"));
+    edtHTML->setText(QStringLiteral("gpx.html"));
+    edtPOI->setText(QStringLiteral("gpx.txt"));
+    edtGPX->nameFilters = {QStringLiteral("GPX-Dateien (*.gpx)"),
+                           QStringLiteral("Alle Dateien (*.*)")};
+    edtGPX->defaultSuffix = QStringLiteral("gpx");
+    setLabelText(lblCopyright, "© 2026 tramkel");
+    applyTexts(*this, kGermanTexts);
+    btnDo->setEnabled(false);
+
+    setTabOrder(rbxSpracheDe, rbxSpracheEn);
+    setTabOrder(rbxSpracheEn, edtTitel);
+    setTabOrder(edtTitel, edtEbene);
+    setTabOrder(edtEbene, edtGPX);
+    setTabOrder(edtGPX, edtDir);
+    setTabOrder(edtDir, edtHTML);
+    setTabOrder(edtHTML, edtPOI);
+    setTabOrder(edtPOI, btnDo);
+
+    for (Edit* field : {static_cast<Edit*>(edtTitel), static_cast<Edit*>(edtEbene),
+                        static_cast<Edit*>(edtGPX), static_cast<Edit*>(edtDir), edtHTML, edtPOI}) {
+        connect(field, &QLineEdit::textChanged, this,
+                [this] { runHandler(services_, [this] { edtChange(); }); });
+    }
+    edtTitel->onKeyPress = [this](QChar& key) {
+        runHandler(services_, [&] { edtTitelKeyPress(key); });
+    };
+    edtEbene->onKeyPress = [this](QChar& key) {
+        runHandler(services_, [&] { edtEbeneKeyPress(key); });
+    };
+    edtHTML->onKeyPress = edtPOI->onKeyPress = [this](QChar& key) {
+        runHandler(services_, [&] { edtHTMLKeyPress(key); });
+    };
+    // A button that becomes selected, by mouse or by arrow key, switches the language; the one
+    // that loses the selection, and a click on the selected one, change nothing.
+    for (QRadioButton* button : {rbxSpracheDe, rbxSpracheEn}) {
+        connect(button, &QRadioButton::toggled, this, [this](bool selected) {
+            if (selected) {
+                runHandler(services_, [this] { rbxSpracheClick(); });
+            }
+        });
+    }
+    connect(btnDo, &QPushButton::clicked, this,
+            [this] { runHandler(services_, [this] { btnDoClick(); }); });
+
+    if (const QScreen* screen = this->screen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+    runHandler(services_, [this] { FormCreate(); });
+}
+
+void TfrmMain::FormCreate() {
+    edtDir->setText(QString::fromStdString(tramkel::programFolder()));
+}
+
+void TfrmMain::edtChange() {
+    try {
+        btnDo->setEnabled(namesExistingFile(edtGPX->text()) &&
+                          namesExistingDirectory(edtDir->text()) && !edtHTML->text().isEmpty() &&
+                          !edtPOI->text().isEmpty());
+    } catch (...) {
+        btnDo->setEnabled(false);
+    }
+}
+
+void TfrmMain::btnDoClick() {
+    ExportRequest request;
+    request.gpxPath = edtGPX->text().toStdString();
+    request.directory = edtDir->text().toStdString();
+    request.pageTitle = edtTitel->text().toStdString();
+    request.layerTitle = edtEbene->text().toStdString();
+    request.htmlName = edtHTML->text().toStdString();
+    request.poiName = edtPOI->text().toStdString();
+    request.language = interfaceLanguage();
+    request.decimalSeparator = tramkel::userDecimalSeparator();
+    WindowExportUi ui(services_);
+    tramkel::runExportCommand(request, ui);
+}
+
+void TfrmMain::edtTitelKeyPress(QChar& key) {
+    if (key == u'<') {
+        key = QChar();
+    }
+}
+
+void TfrmMain::edtEbeneKeyPress(QChar& key) {
+    if (key == u'"') {
+        key = QChar();
+    }
+}
+
+void TfrmMain::edtHTMLKeyPress(QChar& key) {
+    if (key == u'"' || key == u'\\' || key == u'/') {
+        key = QChar();
+    }
+}
+
+void TfrmMain::rbxSpracheClick() {
+    applyTexts(*this,
+               interfaceLanguage() == InterfaceLanguage::German ? kGermanTexts : kEnglishTexts);
+}
+
+// The two buttons share the window as their parent, so Qt keeps exactly one selected.
+InterfaceLanguage TfrmMain::interfaceLanguage() const {
+    return rbxSpracheDe->isChecked() ? InterfaceLanguage::German : InterfaceLanguage::English;
+}
+
+}  // namespace tramkel::window

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QWidget>
+
+#include "app/window/edits.h"
+#include "app/window/window_services.h"
+#include "gpx/records.h"
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace tramkel::window {
+
+/// tramkel's one window. Every handler reads what it needs from the controls at the moment of
+/// use; the window keeps no other state.
+class TfrmMain : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TfrmMain(WindowServices& services, QWidget* parent = nullptr);
+
+    // The controls. Each carries its name as objectName too.
+    BrowseEdit* edtDir;
+    FileOpenEdit* edtGPX;
+    QLabel* lblGPX;
+    QLabel* lblDir;
+    QLabel* lblHTML;
+    QLabel* lblPOI;
+    Edit* edtHTML;
+    Edit* edtPOI;
+    QPushButton* btnDo;
+    QLabel* lblTitel;
+    QLabel* lblEbene;
+    Edit* edtTitel;
+    Edit* edtEbene;
+    QLabel* lblCopyright;
+    QRadioButton* rbxSpracheDe;
+    QLabel* lblSprache;
+    QRadioButton* rbxSpracheEn;
+
+    // The event handlers. Qt reaches them only through runHandler (failure_handler.h).
+    /// Enables btnDo when the GPX file and the output directory exist and both file names are
+    /// given. Runs on every change of the six fields.
+    void edtChange();
+    /// Fills the directory field with the program's folder; runs once, last in construction.
+    void FormCreate();
+    /// Runs one export and reports it.
+    void btnDoClick();
+    void edtTitelKeyPress(QChar& key);
+    void edtEbeneKeyPress(QChar& key);
+    /// Serves both file name fields.
+    void edtHTMLKeyPress(QChar& key);
+    /// Switches the window's texts to the language just selected.
+    void rbxSpracheClick();
+
+  private:
+    InterfaceLanguage interfaceLanguage() const;
+
+    WindowServices& services_;
+};
+
+}  // namespace tramkel::window

@@ -1,0 +1,68 @@
+#include "app/window/window_services.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+#ifdef _WIN32
+#include "platform/system.h"
+#endif
+
+namespace tramkel::window {
+
+namespace {
+
+// Without an owner the box is application-modal and Qt centres it on the screen.
+void showMessage(QMessageBox::Icon icon, const QString& caption, const QString& text) {
+    QMessageBox box(icon, caption, text, QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+}  // namespace
+
+std::optional<QString> DesktopServices::chooseFile(QWidget* owner,
+                                                   const FileOpenSettings& settings) {
+    QFileDialog dialog(owner, settings.title);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(settings.nameFilters);
+    dialog.setDefaultSuffix(settings.defaultSuffix);
+    if (!settings.fileName.isEmpty()) {
+        dialog.selectFile(settings.fileName);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return QDir::toNativeSeparators(
+        QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath());
+}
+
+std::optional<QString> DesktopServices::chooseFolder(QWidget* owner, const QString& start) {
+    const QString folder = QFileDialog::getExistingDirectory(owner, QString(), start);
+    if (folder.isEmpty()) {
+        return std::nullopt;
+    }
+    return QDir::toNativeSeparators(folder);
+}
+
+void DesktopServices::showInformation(const QString& caption, const QString& text) {
+    showMessage(QMessageBox::Information, caption, text);
+}
+
+void DesktopServices::showError(const QString& caption, const QString& text) {
+    showMessage(QMessageBox::Critical, caption, text);
+}
+
+void DesktopServices::openPage(const std::string& pagePath, const std::string& directory) {
+#ifdef _WIN32
+    tramkel::openWithDesktop(pagePath, directory);
+#else
+    static_cast<void>(directory);  // desktop openers take no working directory
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(pagePath)));
+#endif
+}
+
+}  // namespace tramkel::window

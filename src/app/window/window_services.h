@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <string>
+
+class QWidget;
+
+namespace tramkel::window {
+
+/// How the file-open dialog of a file field is set up.
+struct FileOpenSettings {
+    QString title;
+    QStringList nameFilters;  ///< "GPX-Dateien (*.gpx)", first entry preselected
+    QString defaultSuffix;    ///< added to a typed name that has none
+    QString fileName;         ///< the name the dialog starts with
+};
+
+/// Everything the window asks of the desktop: dialogs, message boxes and the opener. The
+/// window reaches the desktop only through this, so tests can answer in its place without a
+/// modal box ever blocking them.
+class WindowServices {
+  public:
+    virtual ~WindowServices() = default;
+
+    /// The full native path of an existing file the user chose, or nothing on Cancel.
+    virtual std::optional<QString> chooseFile(QWidget* owner, const FileOpenSettings& settings) = 0;
+    /// The native path of the folder the user chose (no trailing separator except for a
+    /// root), or nothing on Cancel.
+    virtual std::optional<QString> chooseFolder(QWidget* owner, const QString& start) = 0;
+    /// A modal information box; returns when it has been closed.
+    virtual void showInformation(const QString& caption, const QString& text) = 0;
+    /// A modal error box; returns when it has been closed.
+    virtual void showError(const QString& caption, const QString& text) = 0;
+    /// Hands a written page to the desktop's opener; the outcome is not examined.
+    virtual void openPage(const std::string& pagePath, const std::string& directory) = 0;
+};
+
+/// The real desktop: Qt's dialogs and message boxes, and the platform's opener.
+class DesktopServices final : public WindowServices {
+  public:
+    std::optional<QString> chooseFile(QWidget* owner, const FileOpenSettings& settings) override;
+    std::optional<QString> chooseFolder(QWidget* owner, const QString& start) override;
+    void showInformation(const QString& caption, const QString& text) override;
+    void showError(const QString& caption, const QString& text) override;
+    void openPage(const std::string& pagePath, const std::string& directory) override;
+};
+
+}  // namespace tramkel::window

@@ -1,0 +1,426 @@
+#include "app/window/uMain.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fake_services.h"
+#include "platform/system.h"
+#include "support/temp_dir.h"
+
+namespace tramkel::window {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FakeServices;
+using Calls = std::vector<FakeServices::Call>;
+
+constexpr const char* kTwoWaypoints =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<gpx xmlns=\"http://www.topografix.com/GPX/1/0\" version=\"1.0\" creator=\"test\">\n"
+    "  <bounds minlat=\"50.1\" minlon=\"8.1\" maxlat=\"50.3\" maxlon=\"8.4\"/>\n"
+    "  <wpt lat=\"50.2\" lon=\"8.2\"><name>GC1</name></wpt>\n"
+    "  <wpt lat=\"50.25\" lon=\"8.3\"><name>GC2</name></wpt>\n"
+    "</gpx>\n";
+
+constexpr const char* kBadLatitude =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<gpx xmlns=\"http://www.topografix.com/GPX/1/0\" version=\"1.0\">\n"
+    "  <wpt lat=\"abc\" lon=\"8.2\"><name>GC1</name></wpt>\n"
+    "</gpx>\n";
+
+QString q(const fs::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+/// The texts that follow the interface language, in the order of the switch.
+std::vector<std::string> languageTexts(const TfrmMain& window) {
+    return {window.lblSprache->text().toStdString(),  window.lblTitel->text().toStdString(),
+            window.lblEbene->text().toStdString(),    window.lblGPX->text().toStdString(),
+            window.edtGPX->dialogTitle.toStdString(), window.lblDir->text().toStdString(),
+            window.lblHTML->text().toStdString(),     window.lblPOI->text().toStdString(),
+            window.btnDo->text().toStdString()};
+}
+
+const std::vector<std::string> kGermanTexts{
+    "Sprache:",     "Seitentitel:", "Ebenentitel:", "GPX-Datei:", "GPX-Datei laden",
+    "Verzeichnis:", "HTML-Datei:",  "POI-Datei:",   "&Erstellen"};
+const std::vector<std::string> kEnglishTexts{
+    "Language:",  "Page title:", "Layer title:", "GPX file:", "Load GPX file",
+    "Directory:", "HTML file:",  "POI file:",    "Cr&eate"};
+
+/// The six fields' texts, for checking that something left them alone.
+std::vector<QString> fieldTexts(const TfrmMain& window) {
+    return {window.edtTitel->text(), window.edtEbene->text(), window.edtGPX->text(),
+            window.edtDir->text(),   window.edtHTML->text(),  window.edtPOI->text()};
+}
+
+class WindowTest : public ::testing::Test {
+  protected:
+    WindowTest() : window(std::make_unique<TfrmMain>(services)) {
+        tramkel::test::writeBytes(gpxFile(), kTwoWaypoints);
+    }
+
+    fs::path gpxFile() const { return temp.path() / "caches.gpx"; }
+
+    /// Fills the fields so that the create button is enabled, output going to `output`.
+    void fillForRun(const fs::path& output) {
+        window->edtGPX->setText(q(gpxFile()));
+        window->edtDir->setText(q(output));
+        ASSERT_TRUE(window->btnDo->isEnabled());
+    }
+
+    void showAndActivate() {
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    tramkel::test::TempDir temp;
+    FakeServices services;
+    std::unique_ptr<TfrmMain> window;
+};
+
+TEST_F(WindowTest, StartsInGermanWithTheDesignDefaults) {
+    EXPECT_EQ(window->windowTitle(), "tramkel");
+    EXPECT_EQ(languageTexts(*window), kGermanTexts);
+    EXPECT_TRUE(window->rbxSpracheDe->isChecked());
+    EXPECT_FALSE(window->rbxSpracheEn->isChecked());
+    EXPECT_EQ(window->rbxSpracheDe->text(), "deutsch");
+    EXPECT_EQ(window->rbxSpracheEn->text(), "english");
+    EXPECT_EQ(window->edtTitel->text(), "tramkel");
+    EXPECT_EQ(window->edtEbene->text(), "Caches");
+    EXPECT_EQ(window->edtGPX->text(), "");
+    EXPECT_EQ(window->edtHTML->text(), "gpx.html");
+    EXPECT_EQ(window->edtPOI->text(), "gpx.txt");
+    EXPECT_FALSE(window->btnDo->isEnabled());
+
+    const std::string directory = window->edtDir->text().toStdString();
+    EXPECT_EQ(directory, tramkel::programFolder());
+    ASSERT_FALSE(directory.empty());
+    EXPECT_EQ(directory.back(), tramkel::kDirectorySeparator);
+    EXPECT_TRUE(fs::is_directory(directory));
+
+    EXPECT_FALSE(window->lblCopyright->text().isEmpty());
+    EXPECT_FALSE(window->lblCopyright->text().contains('\n'));
+    EXPECT_EQ(window->edtGPX->nameFilters,
+              (QStringList{"GPX-Dateien (*.gpx)", "Alle Dateien (*.*)"}));
+    EXPECT_EQ(window->edtGPX->defaultSuffix, "gpx");
+    EXPECT_TRUE(services.calls.empty());
+}
+
+TEST_F(WindowTest, FollowsTheDesign) {
+    EXPECT_EQ(window->size(), QSize(476, 229));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(window->windowIcon().isNull());
+    EXPECT_EQ(window->palette().color(QPalette::Window), window->palette().color(QPalette::Button));
+    EXPECT_EQ(window->font().families().value(0), "Tahoma");
+    EXPECT_EQ(window->font().pixelSize(), 11);
+
+    struct Placement {
+        const char* name;
+        QRect design;
+    };
+    const Placement controls[] = {
+        {"rbxSpracheDe", {80, 7, 65, 17}}, {"rbxSpracheEn", {160, 7, 65, 17}},
+        {"edtTitel", {80, 30, 161, 21}},   {"edtEbene", {80, 57, 161, 21}},
+        {"edtGPX", {80, 84, 385, 21}},     {"edtDir", {80, 111, 385, 21}},
+        {"edtHTML", {80, 138, 161, 21}},   {"edtPOI", {80, 165, 161, 21}},
+        {"btnDo", {390, 196, 75, 25}},
+    };
+    for (const Placement& control : controls) {
+        SCOPED_TRACE(control.name);
+        auto* widget = window->findChild<QWidget*>(control.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->geometry(), control.design);
+    }
+    // Labels stand where the design puts them and grow to fit their text.
+    const Placement labels[] = {
+        {"lblSprache", {8, 8, 43, 13}}, {"lblTitel", {8, 33, 52, 13}},
+        {"lblEbene", {8, 60, 58, 13}},  {"lblGPX", {8, 87, 52, 13}},
+        {"lblDir", {8, 114, 57, 13}},   {"lblHTML", {8, 141, 59, 13}},
+        {"lblPOI", {8, 168, 51, 13}},   {"lblCopyright", {8, 207, 78, 13}},
+    };
+    for (const Placement& placement : labels) {
+        SCOPED_TRACE(placement.name);
+        auto* label = window->findChild<QLabel*>(placement.name);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->pos(), placement.design.topLeft());
+        EXPECT_GE(label->width(), placement.design.width());
+        EXPECT_GE(label->width(), label->sizeHint().width());
+        EXPECT_LT(label->geometry().right(), 80) << "overlaps its field";
+    }
+}
+
+TEST_F(WindowTest, TabGoesThroughTheControlsInDesignOrder) {
+    std::vector<std::string> order;
+    QWidget* widget = window->rbxSpracheDe;
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus) {
+            order.push_back(widget->objectName().toStdString());
+        }
+        widget = widget->nextInFocusChain();
+    } while (widget != window->rbxSpracheDe);
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"rbxSpracheDe", "rbxSpracheEn", "edtTitel", "edtEbene",
+                                        "edtGPX", "edtDir", "edtHTML", "edtPOI", "btnDo"}));
+}
+
+TEST_F(WindowTest, TheCreateButtonNeedsAFileAFolderAndTwoNames) {
+    const fs::path folder = temp.path() / "ausgabe";
+    fs::create_directory(folder);
+    struct Case {
+        const char* what;
+        QString gpx;
+        QString directory;
+        QString html;
+        QString poi;
+        QString titles;
+        bool enabled;
+    };
+    const QString file = q(gpxFile());
+    const QString dir = q(folder);
+    const Case cases[] = {
+        {"all given", file, dir, "gpx.html", "gpx.txt", "t", true},
+        {"directory with trailing separator", file, dir + QDir::separator(), "a", "b", "t", true},
+        {"empty titles are allowed", file, dir, "gpx.html", "gpx.txt", "", true},
+        {"names of blanks are names", file, dir, " ", " ", "t", true},
+        {"GPX field empty", "", dir, "gpx.html", "gpx.txt", "t", false},
+        {"GPX field names a folder", dir, dir, "gpx.html", "gpx.txt", "t", false},
+        {"GPX file missing", q(temp.path() / "fehlt.gpx"), dir, "gpx.html", "gpx.txt", "t", false},
+        {"directory names a file", file, file, "gpx.html", "gpx.txt", "t", false},
+        {"directory missing", file, q(temp.path() / "fehlt"), "gpx.html", "gpx.txt", "t", false},
+        {"directory empty", file, "", "gpx.html", "gpx.txt", "t", false},
+        {"page name empty", file, dir, "", "gpx.txt", "t", false},
+        {"POI name empty", file, dir, "gpx.html", "", "t", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TfrmMain fresh(services);
+        fresh.edtGPX->setText(c.gpx);
+        fresh.edtDir->setText(c.directory);
+        fresh.edtHTML->setText(c.html);
+        fresh.edtPOI->setText(c.poi);
+        fresh.edtTitel->setText(c.titles);
+        fresh.edtEbene->setText(c.titles);
+        EXPECT_EQ(fresh.btnDo->isEnabled(), c.enabled);
+    }
+}
+
+TEST_F(WindowTest, RelativePathsAreResolvedAgainstTheCurrentDirectory) {
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(q(temp.path())));
+    window->edtGPX->setText("caches.gpx");
+    window->edtDir->setText(".");
+    const bool enabled = window->btnDo->isEnabled();
+    window->edtGPX->setText("fehlt.gpx");
+    const bool enabledWithoutFile = window->btnDo->isEnabled();
+    QDir::setCurrent(previous);
+    EXPECT_TRUE(enabled);
+    EXPECT_FALSE(enabledWithoutFile);
+}
+
+TEST_F(WindowTest, TheRuleIsOnlyAskedAgainWhenAFieldChanges) {
+    fillForRun(temp.path());
+    fs::remove(gpxFile());
+    EXPECT_TRUE(window->btnDo->isEnabled());
+    window->edtTitel->setText("neu");
+    EXPECT_FALSE(window->btnDo->isEnabled());
+}
+
+TEST_F(WindowTest, ChoosingAFileWithTheButtonEnablesCreateAtOnce) {
+    window->edtDir->setText(q(temp.path()));
+    services.fileAnswer = q(gpxFile());
+    showAndActivate();
+    QTest::mouseClick(window->edtGPX->button(), Qt::LeftButton);
+    EXPECT_EQ(window->edtGPX->text(), q(gpxFile()));
+    EXPECT_TRUE(window->btnDo->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), window->edtGPX);
+}
+
+TEST_F(WindowTest, TypedCharactersAreFilteredAndPastedOnesPass) {
+    struct Case {
+        const char* field;
+        char character;
+    };
+    const Case cases[] = {{"edtTitel", '<'}, {"edtEbene", '"'}, {"edtHTML", '"'}, {"edtHTML", '\\'},
+                          {"edtHTML", '/'},  {"edtPOI", '"'},   {"edtPOI", '\\'}, {"edtPOI", '/'}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.character);
+        auto* field = window->findChild<QLineEdit*>(c.field);
+        ASSERT_NE(field, nullptr);
+        field->setText("ab");
+
+        QTest::keyClick(field, c.character);
+        EXPECT_EQ(field->text(), "ab");
+        QTest::keyClick(field, 'x');
+        EXPECT_EQ(field->text(), "abx");
+
+        QApplication::clipboard()->setText(QString(QChar(c.character)));
+        QTest::keySequence(field, QKeySequence::Paste);
+        EXPECT_EQ(field->text(), QString("abx") + c.character);
+    }
+    // Characters filtered in one field are free in the others.
+    window->edtTitel->setText("");
+    QTest::keyClicks(window->edtTitel, "a/b\"c");
+    EXPECT_EQ(window->edtTitel->text(), "a/b\"c");
+    window->edtEbene->setText("");
+    QTest::keyClicks(window->edtEbene, "<a/b>");
+    EXPECT_EQ(window->edtEbene->text(), "<a/b>");
+}
+
+TEST_F(WindowTest, TheLanguageSwitchesBothWaysAndLeavesFieldsAndButtonAlone) {
+    fillForRun(temp.path());
+    window->edtTitel->setText("Meine Karte");
+    const std::vector<QString> fields = fieldTexts(*window);
+
+    QTest::mouseClick(window->rbxSpracheEn, Qt::LeftButton);
+    EXPECT_TRUE(window->rbxSpracheEn->isChecked());
+    EXPECT_FALSE(window->rbxSpracheDe->isChecked());
+    EXPECT_EQ(languageTexts(*window), kEnglishTexts);
+    EXPECT_EQ(fieldTexts(*window), fields);
+    EXPECT_TRUE(window->btnDo->isEnabled());
+    EXPECT_EQ(window->rbxSpracheDe->text(), "deutsch");
+    EXPECT_EQ(window->windowTitle(), "tramkel");
+
+    window->edtGPX->button()->click();
+    ASSERT_EQ(services.fileRequests.size(), 1u);
+    EXPECT_EQ(services.fileRequests[0].title, "Load GPX file");
+    EXPECT_EQ(services.fileRequests[0].nameFilters,
+              (QStringList{"GPX-Dateien (*.gpx)", "Alle Dateien (*.*)"}));
+
+    QTest::mouseClick(window->rbxSpracheEn, Qt::LeftButton);  // already selected
+    EXPECT_EQ(languageTexts(*window), kEnglishTexts);
+
+    QTest::mouseClick(window->rbxSpracheDe, Qt::LeftButton);
+    EXPECT_EQ(languageTexts(*window), kGermanTexts);
+    EXPECT_EQ(fieldTexts(*window), fields);
+    EXPECT_TRUE(window->btnDo->isEnabled());
+
+    window->edtHTML->setText("");
+    QTest::mouseClick(window->rbxSpracheEn, Qt::LeftButton);
+    EXPECT_FALSE(window->btnDo->isEnabled());
+    EXPECT_TRUE(services.calls.empty());
+}
+
+TEST_F(WindowTest, ArrowKeysSwitchTheLanguageLikeClicks) {
+    showAndActivate();
+    window->rbxSpracheDe->setFocus();
+    QTest::keyClick(window->rbxSpracheDe, Qt::Key_Right);
+    EXPECT_TRUE(window->rbxSpracheEn->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), window->rbxSpracheEn);
+    EXPECT_EQ(languageTexts(*window), kEnglishTexts);
+
+    QTest::keyClick(window->rbxSpracheEn, Qt::Key_Left);
+    EXPECT_TRUE(window->rbxSpracheDe->isChecked());
+    EXPECT_EQ(languageTexts(*window), kGermanTexts);
+}
+
+TEST_F(WindowTest, ARunWritesBothFilesThenReportsThenOpensThePage) {
+    struct Case {
+        QRadioButton* TfrmMain::*language;
+        const char* message;
+    };
+    const Case cases[] = {{&TfrmMain::rbxSpracheEn, "2 Waypoint(s) exported."},
+                          {&TfrmMain::rbxSpracheDe, "2 Wegpunkt(e) exportiert."}};
+    const fs::path output = temp.path() / "karte";
+    fs::create_directory(output);
+    fillForRun(output);  // no trailing separator: the run adds it
+    const std::string directory = output.string() + tramkel::kDirectorySeparator;
+    const fs::path page = output / "gpx.html";
+    const fs::path poi = output / "gpx.txt";
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        services.calls.clear();
+        fs::remove(page);
+        fs::remove(poi);
+        QTest::mouseClick(window.get()->*c.language, Qt::LeftButton);
+        const std::vector<QString> fields = fieldTexts(*window);
+        bool filesCompleteWhileMessageShows = false;
+        services.whileInformationShows = [&] {
+            filesCompleteWhileMessageShows =
+                fs::file_size(page) > 0 && tramkel::test::readBytes(poi).ends_with("\r\n");
+        };
+
+        QTest::mouseClick(window->btnDo, Qt::LeftButton);
+
+        EXPECT_EQ(services.calls, (Calls{{"information", "Informationen", c.message},
+                                         {"open", page.string(), directory}}));
+        EXPECT_TRUE(filesCompleteWhileMessageShows);
+        const std::string rows = tramkel::test::readBytes(poi);
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 3) << "header and two rows";
+        EXPECT_EQ(fieldTexts(*window), fields);
+        EXPECT_TRUE(window->btnDo->isEnabled());
+    }
+}
+
+TEST_F(WindowTest, AFailedRunShowsTheErrorBoxAndLeavesTheWindowUsable) {
+    const fs::path output = temp.path() / "karte";
+    fs::create_directory(output);
+    const fs::path page = output / "gpx.html";
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        std::function<void()> mend;
+        std::string expected;  ///< empty: any text that keeps the full-stop rule
+    };
+    const Case cases[] = {
+        {"coordinate that is no number",
+         [&] { tramkel::test::writeBytes(gpxFile(), kBadLatitude); },
+         [&] { tramkel::test::writeBytes(gpxFile(), kTwoWaypoints); },
+         "'abc' ist kein gültiger Gleitkommawert."},
+        {"POI file cannot be created", [&] { fs::create_directory(output / "gpx.txt"); },
+         [&] { fs::remove(output / "gpx.txt"); }, ""},
+        {"directory vanished after the button was enabled", [&] { fs::remove_all(output); },
+         [&] { fs::create_directory(output); }, ""},
+    };
+    fillForRun(output);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        services.calls.clear();
+        const std::vector<QString> fields = fieldTexts(*window);
+        c.spoil();
+
+        QTest::mouseClick(window->btnDo, Qt::LeftButton);
+
+        ASSERT_EQ(services.calls.size(), 1u);
+        const FakeServices::Call& shown = services.calls[0];
+        EXPECT_EQ(shown.kind, "error");
+        EXPECT_EQ(shown.first, "tramkel");
+        if (!c.expected.empty()) {
+            EXPECT_EQ(shown.second, c.expected);
+        } else {
+            ASSERT_FALSE(shown.second.empty());
+            EXPECT_LE(shown.second.back(), '.') << shown.second;
+        }
+        EXPECT_FALSE(fs::exists(page));
+        EXPECT_TRUE(window->btnDo->isEnabled());
+        EXPECT_EQ(fieldTexts(*window), fields);
+
+        c.mend();
+        services.calls.clear();
+        QTest::mouseClick(window->btnDo, Qt::LeftButton);
+        ASSERT_EQ(services.calls.size(), 2u) << "the window takes the next run";
+        EXPECT_EQ(services.calls[0].second, "2 Wegpunkt(e) exportiert.");
+        fs::remove(page);
+    }
+}
+
+}  // namespace
+}  // namespace tramkel::window
