@@ -3,9 +3,9 @@
 # Usage: tools/install-deps.sh run|test
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config libpugixml-dev qt6-base-dev)
+packages=(g++ cmake ninja-build pkg-config libpugixml-dev qt6-base-dev qt6-qpa-plugins fonts-dejavu-core)
 case "${1:-test}" in
-    run) ;;
+    run) packages+=(xdg-utils) ;;
     test) packages+=(libgtest-dev nodejs) ;;
     *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac

@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 tools/install-deps.sh run
 cmake --preset default >/dev/null
 cmake --build --preset default
-exec build/default/src/tramkel-export --help
+exec build/default/src/app/window/tramkel

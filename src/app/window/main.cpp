@@ -7,8 +7,9 @@
 // Command-line arguments are left to Qt; tramkel itself takes none.
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    // Only the name: a display name would be appended to every other window's caption, the
+    // "Informationen" box's included.
     QApplication::setApplicationName(QString::fromUtf8(tramkel::window::kApplicationTitle));
-    QApplication::setApplicationDisplayName(QString::fromUtf8(tramkel::window::kApplicationTitle));
 
     tramkel::window::DesktopServices desktop;
     tramkel::window::TfrmMain frmMain(desktop);

@@ -174,6 +174,7 @@ TfrmMain::TfrmMain(WindowServices& services, QWidget* parent)
     setTabOrder(edtDir, edtHTML);
     setTabOrder(edtHTML, edtPOI);
     setTabOrder(edtPOI, btnDo);
+    rbxSpracheDe->setFocus();  // the first in tab order has the focus when the window opens
 
     for (Edit* field : {static_cast<Edit*>(edtTitel), static_cast<Edit*>(edtEbene),
                         static_cast<Edit*>(edtGPX), static_cast<Edit*>(edtDir), edtHTML, edtPOI}) {

@@ -149,21 +149,30 @@ TEST_F(WindowTest, FollowsTheDesign) {
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->geometry(), control.design);
     }
-    // Labels stand where the design puts them and grow to fit their text.
-    const Placement labels[] = {
-        {"lblSprache", {8, 8, 43, 13}}, {"lblTitel", {8, 33, 52, 13}},
-        {"lblEbene", {8, 60, 58, 13}},  {"lblGPX", {8, 87, 52, 13}},
-        {"lblDir", {8, 114, 57, 13}},   {"lblHTML", {8, 141, 59, 13}},
-        {"lblPOI", {8, 168, 51, 13}},   {"lblCopyright", {8, 207, 78, 13}},
+    // Labels stand where the design puts them and grow to fit their text, short of what
+    // stands to their right.
+    struct LabelPlacement {
+        const char* name;
+        QRect design;
+        int rightLimit;
     };
-    for (const Placement& placement : labels) {
-        SCOPED_TRACE(placement.name);
-        auto* label = window->findChild<QLabel*>(placement.name);
-        ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->pos(), placement.design.topLeft());
-        EXPECT_GE(label->width(), placement.design.width());
-        EXPECT_GE(label->width(), label->sizeHint().width());
-        EXPECT_LT(label->geometry().right(), 80) << "overlaps its field";
+    const LabelPlacement labels[] = {
+        {"lblSprache", {8, 8, 43, 13}, 80}, {"lblTitel", {8, 33, 52, 13}, 80},
+        {"lblEbene", {8, 60, 58, 13}, 80},  {"lblGPX", {8, 87, 52, 13}, 80},
+        {"lblDir", {8, 114, 57, 13}, 80},   {"lblHTML", {8, 141, 59, 13}, 80},
+        {"lblPOI", {8, 168, 51, 13}, 80},   {"lblCopyright", {8, 207, 78, 13}, 390},
+    };
+    for (const bool english : {false, true}) {
+        (english ? window->rbxSpracheEn : window->rbxSpracheDe)->setChecked(true);
+        for (const LabelPlacement& placement : labels) {
+            SCOPED_TRACE(placement.name);
+            auto* label = window->findChild<QLabel*>(placement.name);
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->pos(), placement.design.topLeft());
+            EXPECT_GE(label->width(), placement.design.width());
+            EXPECT_GE(label->width(), label->sizeHint().width());
+            EXPECT_LT(label->geometry().right(), placement.rightLimit) << "runs into its neighbour";
+        }
     }
 }
 
@@ -385,7 +394,11 @@ TEST_F(WindowTest, AFailedRunShowsTheErrorBoxAndLeavesTheWindowUsable) {
          [&] { tramkel::test::writeBytes(gpxFile(), kBadLatitude); },
          [&] { tramkel::test::writeBytes(gpxFile(), kTwoWaypoints); },
          "'abc' ist kein gültiger Gleitkommawert."},
-        {"POI file cannot be created", [&] { fs::create_directory(output / "gpx.txt"); },
+        {"POI file cannot be created",
+         [&] {
+             fs::remove(output / "gpx.txt");
+             fs::create_directory(output / "gpx.txt");
+         },
          [&] { fs::remove(output / "gpx.txt"); }, ""},
         {"directory vanished after the button was enabled", [&] { fs::remove_all(output); },
          [&] { fs::create_directory(output); }, ""},
