@@ -190,6 +190,21 @@ TEST_F(WindowTest, TabGoesThroughTheControlsInDesignOrder) {
                                         "edtGPX", "edtDir", "edtHTML", "edtPOI", "btnDo"}));
 }
 
+TEST_F(WindowTest, TheWindowOpensOnTheLanguageAndTabTakesTheGroupAsOneStop) {
+    fillForRun(temp.path());
+    showAndActivate();
+    std::vector<std::string> visited;
+    for (int step = 0; step < 9; ++step) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        visited.push_back(focus->objectName().toStdString());
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    EXPECT_EQ(visited,
+              (std::vector<std::string>{"rbxSpracheDe", "edtTitel", "edtEbene", "edtGPX", "edtDir",
+                                        "edtHTML", "edtPOI", "btnDo", "rbxSpracheDe"}));
+}
+
 TEST_F(WindowTest, TheCreateButtonNeedsAFileAFolderAndTwoNames) {
     const fs::path folder = temp.path() / "ausgabe";
     fs::create_directory(folder);
