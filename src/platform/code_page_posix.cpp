@@ -1,4 +1,5 @@
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -69,18 +70,54 @@ std::size_t utf8SequenceLength(std::string_view s, std::size_t pos) {
     return length;
 }
 
+/// Eight bytes from `p` as one number, the first byte in the lowest bits.
+std::uint64_t loadLittleEndian(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    if constexpr (std::endian::native != std::endian::little) {
+        word = 0;
+        for (int i = 7; i >= 0; --i) {
+            word = (word << 8) | static_cast<unsigned char>(p[i]);
+        }
+    }
+    return word;
+}
+
 /// Position of the first byte that does not start a well-formed UTF-8 sequence, or npos.
 std::size_t firstInvalidUtf8(std::string_view s) {
+    constexpr std::uint64_t kEachByte = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighBits = 0x80 * kEachByte;
     std::size_t pos = 0;
     while (pos < s.size()) {
-        // Most of a GPX file is ASCII: skip it eight bytes at a time.
+        // Most of a GPX file is ASCII, and most of the rest two-byte letters: umlauts and
+        // accents. Eight bytes are checked at once, bit 7 of each byte standing for that byte: a
+        // word passes when each lead byte is C2-DF and directly followed by a continuation byte
+        // (80-BF), and each continuation byte directly follows a lead. A lead in the last byte
+        // is matched with the first byte of the next word. The position moves by whole words,
+        // not by what they hold, so that no load has to wait for the result of the one before.
+        std::uint64_t pendingLead = 0;
         while (pos + 8 <= s.size()) {
-            std::uint64_t chunk;
-            std::memcpy(&chunk, s.data() + pos, 8);
-            if (chunk & 0x8080808080808080ULL) {
+            const std::uint64_t word = loadLittleEndian(s.data() + pos);
+            const std::uint64_t high = word & kHighBits;
+            const std::uint64_t lead = high & (word << 1);
+            const std::uint64_t continuation = high & ~(word << 1);
+            // 111xxxxx leads a longer sequence; C0 and C1 (nothing set in bits 1-4) are overlong.
+            const std::uint64_t otherLead =
+                lead & ((word << 2) | ~((word & (0x1E * kEachByte)) + 0x7F * kEachByte));
+            if (otherLead != 0 || ((lead << 8) | pendingLead) != continuation) {
                 break;
             }
+            pendingLead = lead >> 56;
             pos += 8;
+        }
+        // Everything else, one sequence at a time: from the lead that the last word left open,
+        // or else from the first byte that is not ASCII.
+        if (pendingLead != 0) {
+            --pos;
+        } else {
+            while (pos < s.size() && static_cast<unsigned char>(s[pos]) < 0x80) {
+                ++pos;
+            }
         }
         if (pos >= s.size()) {
             break;
