@@ -1,5 +1,6 @@
 // tramkel-bench: times tramkel's export run beside a bare pugixml walk that writes the same POI
-// rows, each run in a fresh child process so that peak memory is that run's alone.
+// rows, each run in a fresh child process so that peak memory is that run's alone. Linux only:
+// it reads /proc for the peak and starts its children from /proc/self/exe.
 //
 //   tramkel-bench [--runs N] [--work DIR] GPXFILE
 //       prints one Markdown table row: caches, file MB, tramkel s, baseline s, ratio,
@@ -7,7 +8,6 @@
 //   tramkel-bench --child tramkel|bare GPXFILE WORKDIR
 //       one run; prints "<waypoints> <wall s> <CPU s> <peak kB> <peak kB before the run>"
 
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -189,10 +189,11 @@ int runBenchmark(int runs, const std::string& gpxPath, const std::string& workDi
     const std::string tramkelRows = readAll(workDir + "/" + kTramkelPoi);
     const std::string bareRows = readAll(workDir + "/" + kBarePoi);
     if (tramkelRows != bareRows) {
-        const auto [a, b] =
-            std::mismatch(tramkelRows.begin(), tramkelRows.end(), bareRows.begin(), bareRows.end());
+        const auto differing =
+            std::mismatch(tramkelRows.begin(), tramkelRows.end(), bareRows.begin(), bareRows.end())
+                .first;
         std::fprintf(stderr, "tramkel-bench: the POI files differ from byte %td on\n",
-                     a - tramkelRows.begin());
+                     differing - tramkelRows.begin());
         return 1;
     }
 
