@@ -83,7 +83,7 @@ void AppendFoundDates(XmlNode node, std::string& foundDates, InterfaceLanguage l
     current = deepestFirst(current);
     std::string dateText;
     for (;;) {
-        if (current.nodeName() == "groundspeak:date") {
+        if (current.isElementNamed("groundspeak:date")) {
             dateText.clear();
             current.appendText(dateText);
             appendFoundDate(foundDates, dateText, language);

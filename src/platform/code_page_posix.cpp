@@ -131,22 +131,20 @@ std::size_t firstInvalidUtf8(std::string_view s) {
     return std::string_view::npos;
 }
 
-void repairUtf8(std::string& bytes, std::size_t firstInvalid) {
-    std::string repaired;
-    repaired.reserve(bytes.size() + bytes.size() / 8);
-    repaired.append(bytes, 0, firstInvalid);
+/// Appends `text` to `out`, each byte that starts no well-formed sequence replaced by U+FFFD.
+void appendRepaired(std::string& out, std::string_view text, std::size_t firstInvalid) {
+    out.append(text, 0, firstInvalid);
     std::size_t pos = firstInvalid;
-    while (pos < bytes.size()) {
-        const std::size_t length = utf8SequenceLength(bytes, pos);
+    while (pos < text.size()) {
+        const std::size_t length = utf8SequenceLength(text, pos);
         if (length == 0) {
-            repaired += kReplacementCharacter;
+            out += kReplacementCharacter;
             ++pos;
         } else {
-            repaired.append(bytes, pos, length);
+            out.append(text, pos, length);
             pos += length;
         }
     }
-    bytes = std::move(repaired);
 }
 
 // windows-1252 differs from ISO-8859-1 in 0x80–0x9F only; its five unassigned codes keep the
@@ -220,15 +218,17 @@ void decodeInputToUtf8(std::string& bytes) {
     if (const auto encoding = declaredSingleByteEncoding(bytes);
         encoding != SingleByteEncoding::None) {
         decodeSingleByte(bytes, encoding);
-        return;
     }
-    if (const std::size_t invalid = firstInvalidUtf8(bytes); invalid != std::string_view::npos) {
-        repairUtf8(bytes, invalid);
-    }
+    // Other input stays as it is: the parser passes its bytes through untouched, and what the
+    // output takes from them is checked on the way out, a small part of the whole file.
 }
 
 void appendInSystemCodePage(std::string& out, std::string_view utf8) {
-    out.append(utf8);
+    if (const std::size_t invalid = firstInvalidUtf8(utf8); invalid != std::string_view::npos) {
+        appendRepaired(out, utf8, invalid);
+    } else {
+        out.append(utf8);
+    }
 }
 
 }  // namespace tramkel

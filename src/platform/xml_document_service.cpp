@@ -1,5 +1,7 @@
 #include "platform/xml_document_service.h"
 
+#include <cstring>
+
 namespace tramkel {
 namespace {
 
@@ -58,6 +60,11 @@ std::string_view XmlNode::nodeName() const {
         default:
             return "#node";
     }
+}
+
+bool XmlNode::isElementNamed(const char* name) const {
+    // Compared in place: most names differ in their first bytes, long before their ends.
+    return node_.type() == pugi::node_element && std::strcmp(node_.name(), name) == 0;
 }
 
 std::string XmlNode::text() const {

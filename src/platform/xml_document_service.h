@@ -36,6 +36,9 @@ class XmlNode {
     /// Qualified name as written ("groundspeak:date"); "#text" for text, "#comment" for comments.
     std::string_view nodeName() const;
 
+    /// Whether this is an element whose qualified name is `name`, as written.
+    bool isElementNamed(const char* name) const;
+
     /// The text of all descendant text nodes, joined in document order.
     std::string text() const;
     /// Appends text() to `out`, so a caller can reuse one buffer.

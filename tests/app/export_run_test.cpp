@@ -77,6 +77,13 @@ TEST_F(ExportRun, WritesBothFilesThenShowsTheCountThenOpensThePage) {
     EXPECT_DOUBLE_EQ(outcome.summary.centreLatitude, 2.0);
 }
 
+#ifndef _WIN32
+TEST_F(ExportRun, ReplacesBytesThatAreNoUtf8InTheOutput) {
+    runExport(request("<gpx><wpt lat=\"1\" lon=\"2\"><name>K\xF6ln</name></wpt></gpx>"));
+    EXPECT_NE(readBytes(dir.file("gpx.txt")).find("\tK\xEF\xBF\xBDln\t"), std::string::npos);
+}
+#endif
+
 TEST_F(ExportRun, UsesADirectoryThatEndsWithItsSeparatorUnchanged) {
     ExportRequest r = request();
     r.directory += kDirectorySeparator;

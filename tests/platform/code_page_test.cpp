@@ -30,14 +30,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "<n>K\xC3\xB6ln \xE2\x82\xAC \xF0\x9F\x97\xBA</n>"},
         DecodeCase{"bom_dropped", "\xEF\xBB\xBF<?xml version=\"1.0\"?><a/>",
                    "<?xml version=\"1.0\"?><a/>"},
-        DecodeCase{"invalid_byte_replaced",
+        DecodeCase{"invalid_bytes_left_for_the_output",
                    "a\xE4"
                    "b",
-                   "a\xEF\xBF\xBD"
+                   "a\xE4"
                    "b"},
-        DecodeCase{"truncated_sequence_at_end", "ab\xC3", "ab\xEF\xBF\xBD"},
-        DecodeCase{"overlong_replaced", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
-        DecodeCase{"surrogate_replaced", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
         DecodeCase{"latin1_declared",
                    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><n>K\xF6ln \x80</n>",
                    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><n>K\xC3\xB6ln \xC2\x80</n>"},
@@ -52,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The check reads eight bytes at a time: each sequence is tried at every offset inside such a
 // word and across the border of two, with ASCII before and after it.
-TEST(DecodeInput, JudgesASequenceWhereverItSitsInTheText) {
+TEST(SystemCodePage, ReplacesWhatIsNoUtf8WhereverItSitsInTheText) {
     const std::string kReplacement = "\xEF\xBF\xBD";
     const struct {
         std::string bytes;
@@ -76,9 +73,9 @@ TEST(DecodeInput, JudgesASequenceWhereverItSitsInTheText) {
             for (const std::size_t after : {std::size_t{0}, std::size_t{1}, std::size_t{9}}) {
                 const std::string prefix(before, 'a');
                 const std::string suffix(after, 'z');
-                std::string bytes = prefix + sequence.bytes + suffix;
-                decodeInputToUtf8(bytes);
-                EXPECT_EQ(bytes, prefix + sequence.expected + suffix)
+                std::string out = "x";
+                appendInSystemCodePage(out, prefix + sequence.bytes + suffix);
+                EXPECT_EQ(out, "x" + prefix + sequence.expected + suffix)
                     << "sequence of " << sequence.bytes.size() << " bytes after " << before
                     << ", before " << after;
             }
