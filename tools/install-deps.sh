@@ -6,7 +6,11 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libpugixml-dev qt6-base-dev qt6-qpa-plugins fonts-dejavu-core)
 case "${1:-test}" in
     run) packages+=(xdg-utils) ;;
-    test) packages+=(libgtest-dev nodejs) ;;
+    test)
+        packages+=(libgtest-dev nodejs chromium libjs-openlayers)
+        # Debian's nodejs comes without npm; other builds of Node.js bring their own.
+        command -v npm >/dev/null || packages+=(npm)
+        ;;
     *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac
 

@@ -1,0 +1,376 @@
+'use strict';
+
+// The written map page as its users see it: exported from fixture GPX files by the command-line
+// exporter, served over HTTP and opened in headless Chromium with the real OpenLayers 2 library.
+
+const { describe, it, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const h = require('./harness');
+
+const olServer = h.config.openLayersServer;
+const fixture = (name) => path.join(h.config.fixtures, name);
+
+// The export options of every page here: none of them is the default, so that the page must
+// take each from the export.
+const names = { html: 'old-town.html', poi: 'old-town.txt', layer: 'Old town caches' };
+
+// What caches.gpx holds, as the map must show it.
+const caches = {
+    bounds: { minLat: 50.91, minLon: 6.92, maxLat: 50.96, maxLon: 7.01 },
+    waypoints: [
+        {
+            lat: 50.93, lon: 6.958, icon: 'marker-green.png', title: 'Water Tower',
+            link: 'https://coord.info/GC1A2B3',
+            description: 'Water Tower by Mole, Traditional Cache (1.5/2)',
+            found: { en: ['Found: 04/15/2023', 'Found: 11/02/2022'],
+                     de: ['Gefunden: 15.04.2023', 'Gefunden: 02.11.2022'] },
+        },
+        {
+            lat: 50.9412, lon: 6.9871, icon: 'marker-blue.png', title: 'GC2B3C4',
+            description: 'Rätsel am Rhein by Fähre, Unknown Cache (3/2)',
+            found: { en: ['Found: 01/07/2024'], de: ['Gefunden: 07.01.2024'] },
+        },
+        {
+            lat: 50.9187, lon: 6.9312, icon: 'marker-gold.png', title: 'GC3C4D5',
+            description: 'Three Bridges by Mole, Multi-cache (2/3)', found: { en: [], de: [] },
+        },
+        {
+            lat: 50.9555, lon: 7.0044, icon: 'marker.png', title: 'GC4D5E6',
+            description: 'Old Gate by Mole, Virtual Cache (1/1)', found: { en: [], de: [] },
+        },
+        {
+            lat: 50.926, lon: 6.965, icon: 'marker.png', title: 'GC5E6F7',
+            description: 'Small letters by Mole', found: { en: [], de: [] },
+        },
+    ],
+};
+
+const banners = {
+    de: { href: '/tramkel.html', image: '/banner_de.png' },
+    en: { href: '/tramkel_en.html', image: '/banner_en.png' },
+};
+
+// The full build lacks the older API that the page's GPX layer class is written against, so
+// the statement that makes that class fails; the rest of the page must not mind.
+const gpxClassStatement = 'OpenLayers.Layer.GPX = OpenLayers.Class.create();';
+const expectedPageErrors = {
+    full: ['OpenLayers.Class.create is not a function'],
+    olderApi: [],
+};
+
+function lineOf(file, text) {
+    const lines = fs.readFileSync(file, 'utf8').split('\r\n');
+    const index = lines.findIndex((line) => line.includes(text));
+    assert.notEqual(index, -1, `${file} has no line with ${text}`);
+    return index + 1;
+}
+
+/// Exports `gpx` into a new directory, serves it and opens the page; `after` closes everything.
+function pageSession(gpx, { build, lang }) {
+    const session = {};
+    before(async () => {
+        session.dir = h.makeTempDir();
+        await h.exportPage(fixture(gpx), session.dir, { ...names, lang, title: 'Old town' });
+        session.server = await h.serveDirectory(session.dir);
+        session.browser = await h.launchBrowser();
+        Object.assign(session, await h.openPage(session.browser, `${session.server.origin}/${names.html}`,
+            { build, localOrigin: session.server.origin }));
+    });
+    after(async () => {
+        await session.browser?.close();
+        await session.server?.close();
+        h.removeDir(session.dir);
+    });
+    return session;
+}
+
+/// Clicks the marker of the waypoint layer at `index` like a user and returns what the open
+/// popups show.
+async function clickMarker(page, index) {
+    const point = await page.evaluate((i) => {
+        const layer = map.getLayersByClass('OpenLayers.Layer.Text')[0];
+        const rect = layer.markers[i].icon.imageDiv.getBoundingClientRect();
+        const x = rect.left + rect.width / 2;
+        const y = rect.top + rect.height / 2;
+        // The click must reach the marker itself, not a popup or control lying over it.
+        const hit = layer.markers[i].icon.imageDiv.contains(document.elementFromPoint(x, y));
+        return { x, y, hit };
+    }, index);
+    assert.ok(point.hit, `marker ${index} can be clicked`);
+    await page.mouse.click(point.x, point.y);
+    return page.evaluate(() =>
+        map.popups.map((popup) => {
+            const content = popup.contentDiv;
+            const heading = content.querySelector('h2');
+            const link = heading && heading.querySelector('a');
+            const paragraph = content.querySelector('p');
+            const rect = popup.div.getBoundingClientRect();
+            return {
+                title: heading && heading.textContent,
+                link: link && { href: link.getAttribute('href'), target: link.getAttribute('target') },
+                description: paragraph && paragraph.firstChild && paragraph.firstChild.nodeValue,
+                found: Array.from(content.querySelectorAll('p > b'), (b) => b.textContent),
+                tags: Array.from(content.querySelectorAll('*'), (e) => e.tagName),
+                onScreen: rect.width > 0 && rect.left >= 0 && rect.top >= 0 &&
+                    rect.right <= innerWidth && rect.bottom <= innerHeight,
+            };
+        }));
+}
+
+/// Clicks the marker at `index`, whose popup is open, a second time: that closes the popup.
+async function closePopupOf(page, index) {
+    assert.deepEqual(await clickMarker(page, index), [], 'a second click closes the popup');
+}
+
+function assertNoStrayTraffic(session) {
+    assert.deepEqual(session.standIns.unexpected, [], 'requests to hosts the page must not use');
+    assert.deepEqual(session.problems.failedRequests, []);
+    assert.deepEqual(session.problems.consoleErrors, []);
+    assert.deepEqual(session.problems.dialogs, []);
+}
+
+for (const build of Object.keys(h.libraryBuilds)) {
+    for (const lang of ['en', 'de']) {
+        describe(`the page in ${lang} with the ${build} OpenLayers build`, () => {
+            const session = pageSession('caches.gpx', { build, lang });
+
+            it('runs init, which sets up the map with its projections and controls', async () => {
+                const setUp = await session.page.evaluate(() => ({
+                    isMap: map instanceof OpenLayers.Map,
+                    div: map.div.id,
+                    controls: map.controls.map((control) => control.CLASS_NAME),
+                    projection: map.getProjection(),
+                    displayProjection: map.displayProjection.getCode(),
+                    maxExtent: map.maxExtent.toArray(),
+                    maxResolution: map.maxResolution,
+                    zoomLevels: map.getNumZoomLevels(),
+                    units: map.units,
+                }));
+                assert.deepEqual(setUp, {
+                    isMap: true,
+                    div: 'map',
+                    controls: ['OpenLayers.Control.Navigation', 'OpenLayers.Control.PanZoomBar',
+                        'OpenLayers.Control.LayerSwitcher', 'OpenLayers.Control.Attribution'],
+                    projection: 'EPSG:900913',
+                    displayProjection: 'EPSG:4326',
+                    maxExtent: [-20037508.34, -20037508.34, 20037508.34, 20037508.34],
+                    maxResolution: 156543.0399,
+                    zoomLevels: 19,
+                    units: 'm',
+                });
+            });
+
+            it('shows Mapnik as base layer, offers Osmarender, and the waypoints as overlay', async () => {
+                const layers = await session.page.evaluate(() => ({
+                    all: map.layers.map((l) => [l.name, l.CLASS_NAME, l.isBaseLayer]),
+                    shown: map.baseLayer.name,
+                    tilesShown: Array.from(map.baseLayer.div.querySelectorAll('img'))
+                        .filter((img) => img.complete && img.naturalWidth === 256).length,
+                    location: map.getLayersByClass('OpenLayers.Layer.Text')[0].location,
+                    switcherBase: Array.from(document.querySelectorAll('.baseLayersDiv label'),
+                        (label) => label.textContent),
+                    switcherOverlays: Array.from(document.querySelectorAll('.dataLayersDiv label'),
+                        (label) => label.textContent),
+                }));
+                assert.deepEqual(layers.all, [
+                    ['Mapnik', 'OpenLayers.Layer.OSM.Mapnik', true],
+                    ['Osmarender', 'OpenLayers.Layer.OSM.Osmarender', true],
+                    [names.layer, 'OpenLayers.Layer.Text', false],
+                ]);
+                assert.equal(layers.shown, 'Mapnik');
+                assert.ok(layers.tilesShown > 0, 'Mapnik shows tiles');
+                assert.equal(layers.location, names.poi);
+                assert.deepEqual(layers.switcherBase, ['Mapnik', 'Osmarender']);
+                assert.deepEqual(layers.switcherOverlays, [names.layer]);
+            });
+
+            it('puts one marker per POI row at its place, with the icon of its cache type', async () => {
+                const rows = h.readPoiRows(path.join(session.dir, names.poi));
+                const markers = await session.page.evaluate(() => {
+                    const layer = map.getLayersByClass('OpenLayers.Layer.Text')[0];
+                    return layer.markers.map((marker) => {
+                        const degrees = marker.lonlat.clone()
+                            .transform(map.getProjectionObject(), map.displayProjection);
+                        const image = marker.icon.imageDiv.querySelector('img');
+                        const rect = marker.icon.imageDiv.getBoundingClientRect();
+                        return {
+                            lat: degrees.lat,
+                            lon: degrees.lon,
+                            icon: marker.icon.url,
+                            size: [marker.icon.size.w, marker.icon.size.h],
+                            loaded: [image.complete, image.naturalWidth, image.naturalHeight],
+                            onScreen: rect.left >= 0 && rect.top >= 0 &&
+                                rect.right <= innerWidth && rect.bottom <= innerHeight,
+                        };
+                    });
+                });
+                assert.equal(rows.length, caches.waypoints.length);
+                assert.equal(markers.length, rows.length, 'one marker per POI row');
+                markers.forEach((marker, i) => {
+                    const expected = caches.waypoints[i];
+                    assert.ok(Math.abs(marker.lat - expected.lat) < 1e-9, `latitude of marker ${i}`);
+                    assert.ok(Math.abs(marker.lon - expected.lon) < 1e-9, `longitude of marker ${i}`);
+                    assert.ok(Math.abs(marker.lat - Number(rows[i][0])) < 1e-9);
+                    assert.ok(Math.abs(marker.lon - Number(rows[i][1])) < 1e-9);
+                    assert.equal(marker.icon, `${olServer}/dev/img/${expected.icon}`);
+                    assert.deepEqual(marker.size, [21, 25]);
+                    assert.deepEqual(marker.loaded, [true, 21, 25], `image of marker ${i}`);
+                    assert.ok(marker.onScreen, `marker ${i} on screen`);
+                });
+            });
+
+            it('zooms to the bounds of the GPX file', async () => {
+                const view = await session.page.evaluate((b) => {
+                    const toMap = (lon, lat) => new OpenLayers.LonLat(lon, lat)
+                        .transform(map.displayProjection, map.getProjectionObject());
+                    const low = toMap(b.minLon, b.minLat);
+                    const high = toMap(b.maxLon, b.maxLat);
+                    const bounds = new OpenLayers.Bounds(low.lon, low.lat, high.lon, high.lat);
+                    const extent = map.getExtent();
+                    const centre = bounds.getCenterLonLat();
+                    return {
+                        covers: extent.containsBounds(bounds),
+                        zoom: map.getZoom(),
+                        fittingZoom: map.getZoomForExtent(bounds),
+                        centreOffPixels: [
+                            Math.abs(map.getCenter().lon - centre.lon) / map.getResolution(),
+                            Math.abs(map.getCenter().lat - centre.lat) / map.getResolution()],
+                    };
+                }, caches.bounds);
+                assert.ok(view.covers, 'the extent covers the bounds');
+                assert.equal(view.zoom, view.fittingZoom, 'the closest zoom that shows the bounds');
+                assert.ok(view.zoom > 10, `zoom ${view.zoom} is close enough to tell streets apart`);
+                assert.ok(view.centreOffPixels.every((offset) => offset <= 1),
+                    `centred on the bounds (off by ${view.centreOffPixels} pixels)`);
+            });
+
+            it('opens a popup with title, description and found dates on a click', async () => {
+                for (const index of [0, 1]) {
+                    const expected = caches.waypoints[index];
+                    const popups = await clickMarker(session.page, index);
+                    assert.equal(popups.length, 1);
+                    const [popup] = popups;
+                    assert.equal(popup.title, expected.title);
+                    assert.deepEqual(popup.link,
+                        expected.link ? { href: expected.link, target: '_blank' } : null);
+                    assert.equal(popup.description, expected.description);
+                    assert.deepEqual(popup.found, expected.found[lang]);
+                    assert.ok(popup.onScreen, 'the popup lies inside the window');
+                    await closePopupOf(session.page, index);
+                }
+            });
+
+            it(`shows the ${lang} banner, linked to the maker's site`, async () => {
+                const banner = await session.page.evaluate(() => {
+                    const link = document.querySelector('#banner > a');
+                    const image = link.querySelector('img');
+                    const rect = image.getBoundingClientRect();
+                    return {
+                        href: link.getAttribute('href'),
+                        target: link.getAttribute('target'),
+                        image: image.getAttribute('src'),
+                        alt: image.getAttribute('alt'),
+                        loaded: [image.complete, image.naturalWidth, image.naturalHeight],
+                        corner: [innerWidth - rect.right, innerHeight - rect.bottom],
+                    };
+                });
+                assert.deepEqual(banner, {
+                    href: h.config.bannerSite + banners[lang].href,
+                    target: '_top',
+                    image: h.config.bannerSite + banners[lang].image,
+                    alt: 'Erstellt mit tramkel',
+                    loaded: [true, 170, 20],
+                    corner: [0, 0],
+                });
+            });
+
+            it('raises no script error but the one the build is known for', () => {
+                const errors = session.problems.pageErrors;
+                assert.deepEqual(errors.map((error) => error.message), expectedPageErrors[build]);
+                if (errors.length > 0) {
+                    const line = lineOf(path.join(session.dir, names.html), gpxClassStatement);
+                    assert.match(errors[0].stack, new RegExp(`/${names.html}:${line}:`),
+                        'raised by the statement that makes the GPX layer class');
+                }
+                assertNoStrayTraffic(session);
+            });
+        });
+    }
+}
+
+// markup.gpx carries HTML and script in names, descriptions, addresses and log dates.
+const markupPopups = [
+    {
+        title: "<script>window.tramkelInjected = 'title'</script>Tom & Jerry",
+        link: {
+            href: 'https://example.org/cache?a=1&b="><img src=x onerror="window.tramkelInjected = \'url\'">',
+            target: '_blank',
+        },
+        description: '<img src="x" onerror="window.tramkelInjected = \'desc\'"><b>bold?</b>',
+        found: ['Found: sr/=x/<img'],
+        tags: ['H2', 'A', 'P', 'BR', 'B'],
+    },
+    {
+        title: '<svg onload="window.tramkelInjected = \'name\'"></svg>GCBAD02',
+        link: null,
+        description: 'Plain text with a link that must not become one',
+        found: [],
+        tags: ['H2', 'P'],
+    },
+];
+
+for (const build of Object.keys(h.libraryBuilds)) {
+    describe(`markup from the GPX file with the ${build} OpenLayers build`, () => {
+        const session = pageSession('markup.gpx', { build, lang: 'en' });
+
+        it('stays text in the popups, and none of its script runs', async () => {
+            for (const [index, expected] of markupPopups.entries()) {
+                const [popup] = await clickMarker(session.page, index);
+                const { onScreen, ...shown } = popup;
+                assert.deepEqual(shown, expected);
+                await closePopupOf(session.page, index);
+            }
+            // Give anything that was smuggled in a moment to load and run.
+            await session.page.waitForTimeout(300);
+            assert.equal(await session.page.evaluate(() => window.tramkelInjected), undefined);
+            assert.deepEqual(session.problems.pageErrors.map((error) => error.message),
+                expectedPageErrors[build]);
+            assertNoStrayTraffic(session);
+        });
+    });
+}
+
+describe('the page opened straight from disk', () => {
+    const session = {};
+    before(async () => {
+        session.dir = h.makeTempDir();
+        await h.exportPage(fixture('caches.gpx'), session.dir, { ...names, lang: 'en' });
+        session.browser = await h.launchBrowser();
+        const address = new URL(`file://${path.join(session.dir, names.html)}`).href;
+        Object.assign(session, await h.openPage(session.browser, address, { build: 'olderApi' }));
+    });
+    after(async () => {
+        await session.browser?.close();
+        h.removeDir(session.dir);
+    });
+
+    it('shows the map, but the browser blocks the POI file, so no markers appear', async () => {
+        const shown = await session.page.evaluate(() => ({
+            base: map.baseLayer.name,
+            overlays: map.layers.filter((l) => !l.isBaseLayer).map((l) => [l.name, l.markers.length]),
+        }));
+        assert.deepEqual(shown, { base: 'Mapnik', overlays: [[names.layer, 0]] });
+
+        const poiAddress = new URL(`file://${path.join(session.dir, names.poi)}`).href;
+        assert.deepEqual(session.problems.failedRequests, [`${poiAddress}: net::ERR_FAILED`]);
+        assert.equal(session.problems.consoleErrors.length, 2);
+        assert.match(session.problems.consoleErrors[0],
+            new RegExp(`^Access to XMLHttpRequest at '${poiAddress.replace(/[.]/g, '\\.')}' ` +
+                "from origin 'null' has been blocked by CORS policy"));
+        assert.match(session.problems.consoleErrors[1], /net::ERR_FAILED/);
+        assert.deepEqual(session.problems.pageErrors, []);
+        assert.deepEqual(session.standIns.unexpected, []);
+    });
+});
