@@ -206,12 +206,19 @@ const tilePng = png(256, 256, (x, y) => {
     return x % 64 === 0 || y % 64 === 0 ? [229, 224, 214] : [242, 239, 233];
 });
 
-function bannerPng(colour) {
-    return png(170, 20, (x, y) =>
-        x === 0 || y === 0 || x === 169 || y === 19 ? [255, 255, 255] : colour);
+// Banners the size of the real ones, with a word on them so that screenshots show what they are.
+function bannerSvg(colour, text) {
+    return `<svg xmlns="http://www.w3.org/2000/svg" width="170" height="20">
+<rect width="170" height="20" fill="${colour}"/>
+<text x="85" y="14.5" font-family="sans-serif" font-size="12" fill="#ffffff" text-anchor="middle">${text}</text>
+</svg>
+`;
 }
 
-const bannerPngs = { de: bannerPng([180, 40, 40]), en: bannerPng([40, 80, 170]) };
+const banners = {
+    de: bannerSvg('#8c1c1c', 'Erstellt mit tramkel'),
+    en: bannerSvg('#1c3c8c', 'Made with tramkel'),
+};
 
 // ---- Stand-in scripts ----
 
@@ -259,7 +266,7 @@ class StandIns {
             [config.osmServer, /^\/stand-in-tiles\/(?:mapnik|osmarender)\/\d+\/\d+\/\d+\.png$/,
              body(tilePng, 'image/png')],
             [config.bannerSite, /^\/banner_(de|en)\.png$/,
-             (m) => ({ body: bannerPngs[m[1]], contentType: 'image/png' })],
+             (m) => ({ body: banners[m[1]], contentType: 'image/svg+xml' })],
             [config.bannerSite, /^\/tramkel(?:_en)?\.html$/, body(bannerTargetPage, 'text/html')],
         ];
     }
