@@ -330,14 +330,12 @@ async function openPage(browser, address, { build, localOrigin, viewport } = {})
     return { page, standIns, problems, close: () => context.close() };
 }
 
-/// The data rows of a POI file as arrays of fields, the header row left out.
-function readPoiRows(poiPath) {
-    const text = fs.readFileSync(poiPath, 'utf8');
-    const lines = text.split('\r\n');
-    if (lines.pop() !== '') {
-        throw new Error(`${poiPath} does not end with CR LF`);
-    }
-    return lines.slice(1).map((line) => line.split('\t'));
+/// The data rows of a POI file as arrays of fields, the header row left out, and whether its
+/// last line ends with CR LF like every other.
+function readPoiFile(poiPath) {
+    const lines = fs.readFileSync(poiPath, 'utf8').split('\r\n');
+    const last = lines.pop();
+    return { rows: lines.slice(1).map((line) => line.split('\t')), ended: last === '' };
 }
 
 module.exports = {
@@ -349,6 +347,5 @@ module.exports = {
     exportPage,
     serveDirectory,
     openPage,
-    readPoiRows,
-    png,
+    readPoiFile,
 };

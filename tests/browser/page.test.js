@@ -187,7 +187,6 @@ for (const build of Object.keys(h.libraryBuilds)) {
             });
 
             it('puts one marker per POI row at its place, with the icon of its cache type', async () => {
-                const rows = h.readPoiRows(path.join(session.dir, names.poi));
                 const markers = await session.page.evaluate(() => {
                     const layer = map.getLayersByClass('OpenLayers.Layer.Text')[0];
                     return layer.markers.map((marker) => {
@@ -206,14 +205,16 @@ for (const build of Object.keys(h.libraryBuilds)) {
                         };
                     });
                 });
-                assert.equal(rows.length, caches.waypoints.length);
-                assert.equal(markers.length, rows.length, 'one marker per POI row');
+                assert.equal(markers.length, caches.waypoints.length, 'one marker per waypoint');
+                const poi = h.readPoiFile(path.join(session.dir, names.poi));
+                assert.equal(poi.rows.length, markers.length, 'one marker per POI row');
+                assert.ok(poi.ended, 'the last POI row ends with CR LF');
                 markers.forEach((marker, i) => {
                     const expected = caches.waypoints[i];
                     assert.ok(Math.abs(marker.lat - expected.lat) < 1e-9, `latitude of marker ${i}`);
                     assert.ok(Math.abs(marker.lon - expected.lon) < 1e-9, `longitude of marker ${i}`);
-                    assert.ok(Math.abs(marker.lat - Number(rows[i][0])) < 1e-9);
-                    assert.ok(Math.abs(marker.lon - Number(rows[i][1])) < 1e-9);
+                    assert.ok(Math.abs(marker.lat - Number(poi.rows[i][0])) < 1e-9);
+                    assert.ok(Math.abs(marker.lon - Number(poi.rows[i][1])) < 1e-9);
                     assert.equal(marker.icon, `${olServer}/dev/img/${expected.icon}`);
                     assert.deepEqual(marker.size, [21, 25]);
                     assert.deepEqual(marker.loaded, [true, 21, 25], `image of marker ${i}`);
