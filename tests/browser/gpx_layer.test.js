@@ -20,8 +20,10 @@ function mercator(lon, lat) {
 
 // The lines of tracks.gpx in the order the layer makes them: the segments of every track, then
 // the routes. Points without both coordinates are left out.
-const trackStyle = { strokeOpacity: 0.6, strokeWidth: 5, pointRadius: 6, pointerEvents: 'visiblePainted' };
-const routeStyle = { strokeOpacity: 1, strokeWidth: 4, pointRadius: 6, pointerEvents: 'visiblePainted' };
+const lineStyle = (strokeOpacity, strokeWidth) =>
+    ({ strokeOpacity, strokeWidth, pointRadius: 6, pointerEvents: 'visiblePainted' });
+const trackStyle = lineStyle(0.6, 5);
+const routeStyle = lineStyle(1, 4);
 const lines = [
     { colour: '#c00000', style: trackStyle, points: [[8.001, 47.001], [8.003, 47.002]] },
     { colour: '#c00000', style: trackStyle, points: [[8.004, 47.003], [8.006, 47.004]] },
@@ -34,12 +36,16 @@ const lines = [
 // The waypoints of tracks.gpx and the popup each must get.
 const waypoints = [
     { lon: 8.05, lat: 47.05, popup: '<p><strong>Summit</strong><br />Cross on the top</p>' },
-    { lon: 8.02, lat: 47.06, popup: '<p><strong>Untitled</strong><br />A waypoint without a name</p>' },
+    {
+        lon: 8.02, lat: 47.06,
+        popup: '<p><strong>Untitled</strong><br />A waypoint without a name</p>',
+    },
     { lon: 8.07, lat: 47.03, popup: '<p><strong>Hut</strong><br />No description.</p>' },
     {
         lon: 8.04, lat: 47.04,
-        popup: '<p><strong>&lt;img src=x onerror=&quot;window.tramkelInjected = \'gpx layer\'&quot;&gt;' +
-            '</strong><br />&lt;b&gt;not bold&lt;/b&gt;</p>',
+        popup: '<p><strong>' +
+            '&lt;img src=x onerror=&quot;window.tramkelInjected = \'gpx layer\'&quot;&gt;</strong>' +
+            '<br />&lt;b&gt;not bold&lt;/b&gt;</p>',
     },
 ];
 
@@ -117,7 +123,8 @@ describe('the GPX layer class', () => {
             assert.equal(line.points.length, expected.points.length, `points of line ${i}`);
             line.points.forEach(([x, y], p) => {
                 const [ex, ey] = mercator(...expected.points[p]);
-                assert.ok(Math.abs(x - ex) < 1e-6 && Math.abs(y - ey) < 1e-6, `point ${p} of line ${i}`);
+                assert.ok(Math.abs(x - ex) < 1e-6 && Math.abs(y - ey) < 1e-6,
+                    `point ${p} of line ${i}`);
             });
             const { strokeColor, ...style } = line.style;
             assert.deepEqual(style, expected.style, `style of line ${i}`);
@@ -169,7 +176,8 @@ describe('the GPX layer class', () => {
             assert.ok(Math.abs(marker.lonlat[0] - x) < 1e-6 && Math.abs(marker.lonlat[1] - y) < 1e-6,
                 `position of waypoint ${i}`);
             assert.equal(marker.icon, `${h.config.openLayersServer}/api/img/marker.png`);
-            assert.ok(marker.tipOff.every((off) => Math.abs(off) <= 1), `tip of marker ${i} off by ${marker.tipOff}`);
+            assert.ok(marker.tipOff.every((off) => Math.abs(off) <= 1),
+                `tip of marker ${i} off by ${marker.tipOff}`);
             assert.equal(marker.popup, waypoints[i].popup);
         });
     });
@@ -192,14 +200,16 @@ describe('the GPX layer class', () => {
     async function click(index) {
         const point = await session.page.evaluate((index) => {
             const layer = window.gpxLayers['random tracks'];
-            const target = index === 'popup' ? map.popups[0].div : layer.markers[index].icon.imageDiv;
+            const target =
+                index === 'popup' ? map.popups[0].div : layer.markers[index].icon.imageDiv;
             const rect = target.getBoundingClientRect();
             const x = rect.left + rect.width / 2;
             const y = rect.top + rect.height / 2;
             const top = document.elementFromPoint(x, y);
             return { x, y, hit: target.contains(top), top: top && top.outerHTML.slice(0, 200) };
         }, index);
-        assert.ok(point.hit, `the click reaches ${index === 'popup' ? 'the popup' : `marker ${index}`}, not ${point.top}`);
+        const what = index === 'popup' ? 'the popup' : `marker ${index}`;
+        assert.ok(point.hit, `the click reaches ${what}, not ${point.top}`);
         await session.page.mouse.click(point.x, point.y);
         return session.page.evaluate(() => {
             const layer = window.gpxLayers['random tracks'];

@@ -135,7 +135,8 @@ async function serveDirectory(root) {
                 response.writeHead(404).end();
                 return;
             }
-            response.writeHead(200, { 'Content-Type': contentType(file), 'Cache-Control': 'no-store' });
+            response.writeHead(200,
+                { 'Content-Type': contentType(file), 'Cache-Control': 'no-store' });
             response.end(body);
         });
     });
@@ -210,7 +211,8 @@ const tilePng = png(256, 256, (x, y) => {
 function bannerSvg(colour, text) {
     return `<svg xmlns="http://www.w3.org/2000/svg" width="170" height="20">
 <rect width="170" height="20" fill="${colour}"/>
-<text x="85" y="14.5" font-family="sans-serif" font-size="12" fill="#ffffff" text-anchor="middle">${text}</text>
+<text x="85" y="14.5" font-family="sans-serif" font-size="12" fill="#ffffff"
+      text-anchor="middle">${text}</text>
 </svg>
 `;
 }
@@ -236,7 +238,8 @@ OpenLayers.Layer.OSM.${className} = OpenLayers.Class(OpenLayers.Layer.OSM, {
     CLASS_NAME: 'OpenLayers.Layer.OSM.${className}'
 });
 `;
-    return `// Stand-in OpenStreetMap layer definitions for the browser tests.${layer('Mapnik', 'mapnik')}${layer('Osmarender', 'osmarender')}`;
+    return '// Stand-in OpenStreetMap layer definitions for the browser tests.\n' +
+        layer('Mapnik', 'mapnik') + layer('Osmarender', 'osmarender');
 }
 
 // Debian ships no separate Ajax module: OpenLayers 2.13 folded it into its deprecated API,

@@ -75,7 +75,8 @@ function pageSession(gpx, { build, lang }) {
         await h.exportPage(fixture(gpx), session.dir, { ...names, lang, title: 'Old town' });
         session.server = await h.serveDirectory(session.dir);
         session.browser = await h.launchBrowser();
-        Object.assign(session, await h.openPage(session.browser, `${session.server.origin}/${names.html}`,
+        const address = `${session.server.origin}/${names.html}`;
+        Object.assign(session, await h.openPage(session.browser, address,
             { build, localOrigin: session.server.origin }));
     });
     after(async () => {
@@ -162,7 +163,7 @@ for (const build of Object.keys(h.libraryBuilds)) {
                 });
             });
 
-            it('shows Mapnik as base layer, offers Osmarender, and the waypoints as overlay', async () => {
+            it('shows Mapnik, offers Osmarender, and the waypoints as overlay', async () => {
                 const layers = await session.page.evaluate(() => ({
                     all: map.layers.map((l) => [l.name, l.CLASS_NAME, l.isBaseLayer]),
                     shown: map.baseLayer.name,
@@ -186,7 +187,7 @@ for (const build of Object.keys(h.libraryBuilds)) {
                 assert.deepEqual(layers.switcherOverlays, [names.layer]);
             });
 
-            it('puts one marker per POI row at its place, with the icon of its cache type', async () => {
+            it('puts one marker per POI row in place, with the icon of its type', async () => {
                 const markers = await session.page.evaluate(() => {
                     const layer = map.getLayersByClass('OpenLayers.Layer.Text')[0];
                     return layer.markers.map((marker) => {
@@ -306,7 +307,8 @@ const markupPopups = [
     {
         title: "<script>window.tramkelInjected = 'title'</script>Tom & Jerry",
         link: {
-            href: 'https://example.org/cache?a=1&b="><img src=x onerror="window.tramkelInjected = \'url\'">',
+            href: 'https://example.org/cache?a=1&b="><img src=x ' +
+                'onerror="window.tramkelInjected = \'url\'">',
             target: '_blank',
         },
         description: '<img src="x" onerror="window.tramkelInjected = \'desc\'"><b>bold?</b>',
