@@ -183,18 +183,25 @@ describe('the GPX layer class', () => {
     });
 
     it('keeps its markers on their places when the map zooms and pans', async () => {
-        const tipOffs = await session.page.evaluate(() => {
-            map.zoomIn();
+        const moved = await session.page.evaluate(() => {
+            const zoom = map.getZoom();
+            // Without animation, so that nothing moves any more once this has returned.
+            map.setCenter(map.getCenter(), zoom + 1);
             map.pan(40, -30, { animate: false });
-            return window.gpxLayers['random tracks'].markers.map((marker) => {
-                const image = marker.icon.imageDiv.getBoundingClientRect();
-                const point = map.getPixelFromLonLat(marker.lonlat);
-                return [image.left + image.width / 2 - point.x, image.bottom - point.y];
-            });
+            return {
+                zoomedIn: map.getZoom() === zoom + 1,
+                tipOffs: window.gpxLayers['random tracks'].markers.map((marker) => {
+                    const image = marker.icon.imageDiv.getBoundingClientRect();
+                    const point = map.getPixelFromLonLat(marker.lonlat);
+                    return [image.left + image.width / 2 - point.x, image.bottom - point.y];
+                }),
+            };
         });
-        tipOffs.forEach((off, i) =>
+        assert.ok(moved.zoomedIn);
+        moved.tipOffs.forEach((off, i) =>
             assert.ok(off.every((o) => Math.abs(o) <= 1), `tip of marker ${i} off by ${off}`));
     });
+
     /// Clicks like a user on the marker of waypoint `index`, or on the popup when `index` is
     /// 'popup'; returns the open popups' texts and the layer's selected waypoint.
     async function click(index) {
