@@ -1,5 +1,8 @@
 #include "page/page_writer.h"
 
+#include <string>
+#include <utility>
+
 #include "page/number_text.h"
 #include "page/page_template.h"
 #include "servers.h"
@@ -8,33 +11,99 @@ namespace tramkel {
 
 namespace {
 
+/// The code point of the well-formed UTF-8 sequence at the start of `text` and its length, or
+/// length 0 where the bytes there are no such sequence.
+std::pair<char32_t, std::size_t> decodeUtf8(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || length > text.size() || lead > 0xF4) {
+        return {0, 0};
+    }
+    char32_t code = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) {
+            return {0, 0};
+        }
+        code = (code << 6) | (byte(i) & 0x3F);
+    }
+    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        return {0, 0};
+    }
+    return {code, length};
+}
+
+/// Appends `text`, each ASCII character as `ascii` writes it and every character outside ASCII
+/// as `other` writes its code point, so that the page reads the same in whatever character set a
+/// browser or web server takes it to be: the page declares none. Bytes that are no UTF-8 are
+/// copied and left to the output's own check.
+template <typename Ascii, typename Other>
+void appendAsciiOnly(std::string& out, std::string_view text, Ascii ascii, Other other) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto [code, length] = static_cast<unsigned char>(text[pos]) < 0x80
+                                        ? std::pair<char32_t, std::size_t>{0, 0}
+                                        : decodeUtf8(text.substr(pos));
+        if (length == 0) {
+            ascii(out, text, pos);
+            ++pos;
+        } else {
+            other(out, code);
+            pos += length;
+        }
+    }
+}
+
+void appendHexUnit(std::string& out, char32_t unit) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        out += kHex[(unit >> shift) & 0xF];
+    }
+}
+
 // Appends `text` for a double-quoted JavaScript string literal. Besides the backslash and the
-// quote, "</" is written "<\/" so that no text can close the page's script element, and line
-// breaks as escapes so that the statement stays one line.
+// quote, "</" is written "<\/" so that no text can close the page's script element, line
+// breaks as escapes so that the statement stays one line, and characters outside ASCII as
+// "\u" escapes.
 void appendScriptStringText(std::string& out, std::string_view text) {
-    char previous = '\0';
-    for (char c : text) {
-        switch (c) {
+    const auto ascii = [](std::string& to, std::string_view all, std::size_t pos) {
+        switch (all[pos]) {
             case '\\':
-                out += "\\\\";
+                to += "\\\\";
                 break;
             case '"':
-                out += "\\\"";
+                to += "\\\"";
                 break;
             case '\r':
-                out += "\\r";
+                to += "\\r";
                 break;
             case '\n':
-                out += "\\n";
+                to += "\\n";
                 break;
             case '/':
-                out += previous == '<' ? "\\/" : "/";
+                to += pos > 0 && all[pos - 1] == '<' ? "\\/" : "/";
                 break;
             default:
-                out += c;
+                to += all[pos];
         }
-        previous = c;
-    }
+    };
+    appendAsciiOnly(out, text, ascii, [](std::string& to, char32_t code) {
+        if (code > 0xFFFF) {
+            appendHexUnit(to, 0xD800 + ((code - 0x10000) >> 10));
+            appendHexUnit(to, 0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            appendHexUnit(to, code);
+        }
+    });
+}
+
+/// Appends the page title as it was typed, but for characters outside ASCII, which become
+/// numeric character references.
+void appendTitleText(std::string& out, std::string_view text) {
+    appendAsciiOnly(
+        out, text, [](std::string& to, std::string_view all, std::size_t pos) { to += all[pos]; },
+        [](std::string& to, char32_t code) { to += "&#" + std::to_string(code) + ";"; });
 }
 
 void writeCoordinateLines(TextFileWriter& out, const ExportSummary& summary, std::string& line) {
@@ -133,7 +202,7 @@ void writePage(TextFileWriter& out, const PageContent& content) {
                 break;
             case PageMarker::Title:
                 line = "<title>";
-                line += content.pageTitle;
+                appendTitleText(line, content.pageTitle);
                 line += "</title>";
                 out.writeLine(line);
                 break;

@@ -77,7 +77,9 @@ TEST(PoiLayerStatement, KeepsPastedTextsInsideTheirStringLiterals) {
         {"</script><script>alert(1)</script>", "<\\/script><script>alert(1)<\\/script>"},
         {"a/b < c / d", "a/b < c / d"},
         {"two\r\nlines", "two\\r\\nlines"},
-        {"K\xc3\xb6ln & Umgebung", "K\xc3\xb6ln & Umgebung"},
+        // Outside ASCII as escapes: the page declares no character set.
+        {"K\xc3\xb6ln & Umgebung", "K\\u00F6ln & Umgebung"},
+        {"Karte \xF0\x9F\x97\xBA", "Karte \\uD83D\\uDDFA"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PoiLayerStatement::build(c.text, "gpx.txt").text,
@@ -190,6 +192,13 @@ TEST(WritePage, WritesThePageTitleAsTyped) {
         crLfLines(pageBytes(exampleSummary(), InterfaceLanguage::German, "Caches & Co."));
     ASSERT_EQ(page.size(), 398u);
     EXPECT_EQ(page[2], "<title>Caches & Co.</title>");
+}
+
+TEST(WritePage, WritesCharactersOutsideAsciiInTheTitleAsReferences) {
+    // The page declares no character set, so only ASCII reads the same in every one.
+    const std::vector<std::string> page = crLfLines(
+        pageBytes(exampleSummary(), InterfaceLanguage::German, "R\xC3\xA4tsel \xF0\x9F\x97\xBA"));
+    EXPECT_EQ(page[2], "<title>R&#228;tsel &#128506;</title>");
 }
 
 }  // namespace
