@@ -3,7 +3,8 @@
 # Usage: tools/install-deps.sh run|test
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config libpugixml-dev qt6-base-dev qt6-qpa-plugins fonts-dejavu-core)
+packages=(g++ cmake ninja-build pkg-config libpugixml-dev libcpp-httplib-dev qt6-base-dev qt6-qpa-plugins
+    fonts-dejavu-core)
 case "${1:-test}" in
     run) packages+=(xdg-utils) ;;
     test)

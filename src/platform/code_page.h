@@ -17,4 +17,8 @@ void decodeInputToUtf8(std::string& bytes);
 /// hold becoming "?".
 void appendInSystemCodePage(std::string& out, std::string_view utf8);
 
+/// The name browsers know the system code page by, for the charset of text tramkel serves
+/// ("utf-8" outside Windows); empty when the code page has no such name.
+std::string_view systemCodePageCharset();
+
 }  // namespace tramkel

@@ -231,4 +231,8 @@ void appendInSystemCodePage(std::string& out, std::string_view utf8) {
     }
 }
 
+std::string_view systemCodePageCharset() {
+    return "utf-8";
+}
+
 }  // namespace tramkel

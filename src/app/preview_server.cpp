@@ -1,0 +1,210 @@
+#include "app/preview_server.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+
+#include "platform/code_page.h"
+#include "platform/error.h"
+#include "platform/system.h"
+
+namespace tramkel {
+namespace {
+
+constexpr const char* kLoopback = "127.0.0.1";
+
+/// Answers each connection on the listening thread itself: the preview has one browser on this
+/// machine to serve, and tramkel keeps to a single background thread. Every connection carries
+/// one request only, so a browser's next request never waits behind an idle kept-alive one.
+class OnListeningThread : public httplib::TaskQueue {
+  public:
+    void enqueue(std::function<void()> task) override { task(); }
+    void shutdown() override {}
+};
+
+std::string contentType(std::string_view mediaType) {
+    std::string type(mediaType);
+    const std::string_view charset = systemCodePageCharset();
+    if (!charset.empty()) {
+        type += "; charset=";
+        type += charset;
+    }
+    return type;
+}
+
+/// Whether every requested range lies inside a file of `size` bytes. httplib does not check this
+/// and would announce a length it cannot send.
+bool rangesFit(const httplib::Ranges& ranges, std::uintmax_t size) {
+    using Offset = httplib::Range::first_type;
+    const auto end = static_cast<Offset>(size);
+    return std::all_of(ranges.begin(), ranges.end(), [end](const httplib::Range& range) {
+        const auto [first, last] = range;
+        if (first == -1) {
+            return last > 0 && end > 0;  // the final `last` bytes
+        }
+        return first < end && (last == -1 || last < end);
+    });
+}
+
+/// Sends the open file `file` of `size` bytes, or the ranges the request asks for.
+void sendFile(std::shared_ptr<std::ifstream> file, std::uintmax_t size, const std::string& type,
+              httplib::Response& response) {
+    if (size == 0) {
+        response.set_content("", 0, type);
+        return;
+    }
+    // The provider owns the stream, so the file is closed when httplib drops the response.
+    response.set_content_provider(
+        static_cast<std::size_t>(size), type,
+        [file = std::move(file)](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            std::array<char, 64 * 1024> buffer;
+            file->clear();
+            file->seekg(static_cast<std::streamoff>(offset));
+            file->read(buffer.data(),
+                       static_cast<std::streamsize>(std::min(length, buffer.size())));
+            const std::streamsize got = file->gcount();
+            // A file cut short since it was opened ends the answer; the browser sees a broken
+            // transfer rather than a wrong length.
+            return got > 0 && sink.write(buffer.data(), static_cast<std::size_t>(got));
+        });
+}
+
+}  // namespace
+
+struct PreviewServer::State {
+    httplib::Server server;
+    int port = 0;
+    std::string ownHost;
+    std::thread listener;
+    std::atomic<bool> listenerEnded = false;
+
+    std::mutex filesLock;
+    PreviewFile page;
+    PreviewFile poi;
+
+    /// The path and content type served under the decoded request path `path`.
+    std::optional<std::pair<std::string, std::string>> fileAt(const std::string& path) {
+        if (path.empty() || path.front() != '/') {
+            return std::nullopt;
+        }
+        const std::string_view name = std::string_view(path).substr(1);
+        const std::lock_guard lock(filesLock);
+        if (!page.name.empty() && name == page.name) {
+            return std::pair(page.path, contentType("text/html"));
+        }
+        if (!poi.name.empty() && name == poi.name) {
+            return std::pair(poi.path, contentType("text/plain"));
+        }
+        return std::nullopt;
+    }
+
+    /// Every request ends here; httplib's own routing is never reached.
+    void answer(const httplib::Request& request, httplib::Response& response) {
+        if (request.get_header_value_count("Host") != 1 ||
+            request.get_header_value("Host") != ownHost) {
+            response.status = 421;  // Misdirected Request: not addressed to this server
+            return;
+        }
+        const auto served = request.method == "GET" || request.method == "HEAD"
+                                ? fileAt(request.path)
+                                : std::nullopt;
+        auto file = served
+                        ? std::make_shared<std::ifstream>(toPath(served->first), std::ios::binary)
+                        : nullptr;
+        if (!file || !file->is_open() || !file->seekg(0, std::ios::end)) {
+            response.status = 404;  // also a file removed since the run
+            return;
+        }
+        const auto size = static_cast<std::uintmax_t>(file->tellg());
+        if (!rangesFit(request.ranges, size)) {
+            response.status = 416;
+            response.set_header("Content-Range", "bytes */" + std::to_string(size));
+            return;
+        }
+        // The status stays unset: httplib makes it 200, or 206 for a request of ranges.
+        // The address stays the same from run to run; the browser must not show an older file.
+        response.set_header("Cache-Control", "no-cache");
+        sendFile(std::move(file), size, served->second, response);
+    }
+};
+
+PreviewServer::PreviewServer() : state_(std::make_unique<State>()) {
+    State& state = *state_;
+    state.server.new_task_queue = [] { return new OnListeningThread; };
+    state.server.set_keep_alive_max_count(1);
+    // A connection that brings no request (a browser's speculative one) holds up the single
+    // thread until these run out.
+    state.server.set_keep_alive_timeout(1);
+    state.server.set_read_timeout(2);
+    state.server.set_pre_routing_handler(
+        [&state](const httplib::Request& request, httplib::Response& response) {
+            state.answer(request, response);
+            return httplib::Server::HandlerResponse::Handled;
+        });
+
+    state.port = state.server.bind_to_any_port(kLoopback);
+    if (state.port <= 0) {
+        throw Error(std::string("Die Vorschau kann auf ") + kLoopback +
+                    " keinen Port zum Empfang öffnen");
+    }
+    state.ownHost = std::string(kLoopback) + ":" + std::to_string(state.port);
+    state.listener = std::thread([&state] {
+        try {
+            state.server.listen_after_bind();
+        } catch (...) {
+            // Only memory can run out here; the preview ends, tramkel goes on.
+        }
+        state.listenerEnded = true;
+    });
+    // stop() only reaches a server that is already listening.
+    while (!state.server.is_running() && !state.listenerEnded) {
+        std::this_thread::yield();
+    }
+    if (!state.server.is_running()) {
+        state.listener.join();
+        throw Error(std::string("Die Vorschau auf ") + kLoopback + " kann nicht starten");
+    }
+}
+
+PreviewServer::~PreviewServer() {
+    state_->server.stop();
+    state_->listener.join();
+}
+
+int PreviewServer::port() const {
+    return state_->port;
+}
+
+void PreviewServer::setFiles(PreviewFile page, PreviewFile poi) {
+    const std::lock_guard lock(state_->filesLock);
+    state_->page = std::move(page);
+    state_->poi = std::move(poi);
+}
+
+std::string PreviewServer::addressOf(std::string_view name) const {
+    constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+    std::string address = "http://" + state_->ownHost + "/";
+    address.reserve(address.size() + name.size() * 3);
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+            (byte >= '0' && byte <= '9') || c == '-' || c == '.' || c == '_' || c == '~') {
+            address += c;
+        } else {
+            address += '%';
+            address += kHexDigits[byte >> 4];
+            address += kHexDigits[byte & 0x0F];
+        }
+    }
+    return address;
+}
+
+}  // namespace tramkel

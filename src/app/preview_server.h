@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tramkel {
+
+/// One file the preview offers: the name the browser asks for and where it lies.
+struct PreviewFile {
+    std::string name;  ///< the file name as the user typed it, UTF-8
+    std::string path;  ///< the written file
+};
+
+/// Shows the latest run's page to a browser on this machine over HTTP. Opened from disk, the
+/// page cannot load its POI file (browsers block such requests from file:// pages) and the tile
+/// servers refuse requests without a Referer, so the map would stay empty.
+///
+/// Listens on 127.0.0.1 only, at a port the system picks, on one background thread. Answers GET
+/// and HEAD for exactly the two names given to setFiles(), reading the two known paths; every
+/// other request gets 404, and nothing from a request ever becomes a path. Requests whose Host
+/// header is not this server's own address and port are refused, so that no web site can reach
+/// the server by pointing a name of its own at 127.0.0.1.
+class PreviewServer {
+  public:
+    /// Starts listening. Throws Error when no socket can be had.
+    PreviewServer();
+    /// Stops listening and waits until the request in progress, if any, has been answered.
+    ~PreviewServer();
+
+    PreviewServer(const PreviewServer&) = delete;
+    PreviewServer& operator=(const PreviewServer&) = delete;
+
+    int port() const;
+
+    /// Serves these two files from now on, in place of the earlier run's.
+    void setFiles(PreviewFile page, PreviewFile poi);
+
+    /// "http://127.0.0.1:PORT/" followed by `name` with every character but letters, digits and
+    /// "-._~" percent-encoded.
+    std::string addressOf(std::string_view name) const;
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace tramkel
