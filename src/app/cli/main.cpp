@@ -8,13 +8,15 @@
 #include <string_view>
 
 #include "app/export_run.h"
+#include "app/preview_server.h"
+#include "platform/interrupt.h"
 #include "platform/system.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
     "Usage: tramkel-export [--dir DIR] [--title TEXT] [--layer TEXT] [--html NAME]\n"
-    "                      [--poi NAME] [--lang de|en] [--open] GPXFILE\n"
+    "                      [--poi NAME] [--lang de|en] [--open | --serve] GPXFILE\n"
     "\n"
     "Writes the POI file and the map page for GPXFILE into DIR.\n"
     "\n"
@@ -24,30 +26,41 @@ constexpr std::string_view kUsage =
     "  --html NAME    page file name (default: gpx.html)\n"
     "  --poi NAME     POI file name (default: gpx.txt)\n"
     "  --lang de|en   language of the message, the found dates and the banner (default: de)\n"
-    "  --open         open the page in the browser afterwards\n"
+    "  --open         then show the page in the browser through a preview on this machine\n"
+    "                 (http://127.0.0.1:PORT/NAME), serving until Ctrl+C\n"
+    "  --serve        the same preview without opening the browser\n"
     "  --help         show this text\n";
 
 class ConsoleUi : public tramkel::ExportUi {
   public:
-    explicit ConsoleUi(bool open) : open_(open) {}
-
     void showInformation(const std::string& message) override { std::cout << message << '\n'; }
 
-    void openPage(const std::string& pagePath, const std::string& outputDirectory) override {
-        if (open_) {
-            tramkel::openWithDesktop(pagePath, outputDirectory);
-        }
-    }
-
-  private:
-    bool open_;
+    // A page opened from disk shows no markers in today's browsers; the preview opens it instead.
+    void openPage(const std::string&, const std::string&) override {}
 };
+
+enum class Preview { None, Serve, Open };
 
 struct Options {
     tramkel::ExportRequest request;
-    bool open = false;
+    Preview preview = Preview::None;
     bool help = false;
 };
+
+/// Serves the run's two files on this machine until Ctrl+C, opening the page in the browser
+/// when asked to.
+void servePreview(const tramkel::ExportRequest& request, const tramkel::ExportOutcome& outcome,
+                  bool openBrowser) {
+    tramkel::catchInterrupts();
+    tramkel::PreviewServer server;
+    server.setFiles({request.htmlName, outcome.pagePath}, {request.poiName, outcome.poiPath});
+    const std::string address = server.addressOf(request.htmlName);
+    std::cout << "Preview: " << address << "\nPress Ctrl+C to stop." << std::endl;
+    if (openBrowser) {
+        tramkel::openWithDesktop(address, outcome.outputDirectory);
+    }
+    tramkel::waitForInterrupt();
+}
 
 /// The options of `argv`, or nothing when they are not usable.
 std::optional<Options> parse(int argc, char** argv) {
@@ -73,7 +86,11 @@ std::optional<Options> parse(int argc, char** argv) {
         if (argument == "--help" || argument == "-h") {
             options.help = true;
         } else if (argument == "--open") {
-            options.open = true;
+            options.preview = Preview::Open;
+        } else if (argument == "--serve") {
+            if (options.preview == Preview::None) {
+                options.preview = Preview::Serve;
+            }
         } else if (argument == "--dir") {
             ok = value(request.directory);
         } else if (argument == "--title") {
@@ -122,8 +139,11 @@ int main(int argc, char** argv) {
     tramkel::ExportRequest request = options->request;
     request.decimalSeparator = tramkel::userDecimalSeparator();
     try {
-        ConsoleUi ui(options->open);
-        tramkel::runExportCommand(request, ui);
+        ConsoleUi ui;
+        const tramkel::ExportOutcome outcome = tramkel::runExportCommand(request, ui);
+        if (options->preview != Preview::None) {
+            servePreview(request, outcome, options->preview == Preview::Open);
+        }
         return 0;
     } catch (const std::exception& failure) {
         std::cout.flush();
