@@ -1,0 +1,25 @@
+#include "app/page_preview.h"
+
+#include <exception>
+#include <utility>
+
+namespace tramkel {
+
+PagePreview::PagePreview(StartServer startServer) : startServer_(std::move(startServer)) {}
+
+std::string PagePreview::target(const ExportRequest& request, const ExportOutcome& outcome) {
+    if (!server_) {
+        try {
+            server_ = startServer_();
+        } catch (const std::exception&) {
+            // The page file still opens; only its markers are missing in most browsers.
+        }
+    }
+    if (!server_) {
+        return outcome.pagePath;
+    }
+    server_->setFiles({request.htmlName, outcome.pagePath}, {request.poiName, outcome.poiPath});
+    return server_->addressOf(request.htmlName);
+}
+
+}  // namespace tramkel
