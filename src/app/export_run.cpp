@@ -73,7 +73,7 @@ std::string failureText(std::string_view message) {
 ExportOutcome runExportCommand(const ExportRequest& request, ExportUi& ui) {
     ExportOutcome outcome = runExport(request);
     ui.showInformation(completionMessage(outcome.summary.waypointCount, request.language));
-    ui.openPage(outcome.pagePath, outcome.outputDirectory);
+    ui.openPage(outcome);
     return outcome;
 }
 

@@ -45,8 +45,8 @@ class ExportUi {
     virtual ~ExportUi() = default;
     /// Shows the completion message and returns when the user has closed it.
     virtual void showInformation(const std::string& message) = 0;
-    /// Opens the written page.
-    virtual void openPage(const std::string& pagePath, const std::string& outputDirectory) = 0;
+    /// Opens the written page; `outcome` names both files and the output directory.
+    virtual void openPage(const ExportOutcome& outcome) = 0;
 };
 
 /// One click on Create: runs the export, shows the completion message, then opens the page.

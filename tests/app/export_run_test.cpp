@@ -31,8 +31,8 @@ class RecordingUi : public ExportUi {
     void showInformation(const std::string& message) override {
         events.push_back("message " + message);
     }
-    void openPage(const std::string& pagePath, const std::string& directory) override {
-        events.push_back("open " + pagePath + " in " + directory);
+    void openPage(const ExportOutcome& outcome) override {
+        events.push_back("open " + outcome.pagePath + " in " + outcome.outputDirectory);
     }
 };
 

@@ -36,7 +36,7 @@ class ConsoleUi : public tramkel::ExportUi {
     void showInformation(const std::string& message) override { std::cout << message << '\n'; }
 
     // A page opened from disk shows no markers in today's browsers; the preview opens it instead.
-    void openPage(const std::string&, const std::string&) override {}
+    void openPage(const tramkel::ExportOutcome&) override {}
 };
 
 enum class Preview { None, Serve, Open };

@@ -104,26 +104,31 @@ bool namesExistingDirectory(const QString& path) {
     return info.exists() && info.isDir();
 }
 
-/// The window's side of a run: the completion box, then the page opened.
+/// The window's side of a run: the completion box, then the page opened through the preview.
 class WindowExportUi final : public ExportUi {
   public:
-    explicit WindowExportUi(WindowServices& services) : services_(services) {}
+    WindowExportUi(WindowServices& services, PagePreview& preview, const ExportRequest& request)
+        : services_(services), preview_(preview), request_(request) {}
 
     void showInformation(const std::string& message) override {
         services_.showInformation(QStringLiteral("Informationen"), QString::fromStdString(message));
     }
-    void openPage(const std::string& pagePath, const std::string& outputDirectory) override {
-        services_.openPage(pagePath, outputDirectory);
+    void openPage(const ExportOutcome& outcome) override {
+        services_.openPage(preview_.target(request_, outcome), outcome.outputDirectory);
     }
 
   private:
     WindowServices& services_;
+    PagePreview& preview_;
+    const ExportRequest& request_;
 };
 
 }  // namespace
 
 TfrmMain::TfrmMain(WindowServices& services, QWidget* parent)
-    : QWidget(parent, kWindowFlags), services_(services) {
+    : QWidget(parent, kWindowFlags),
+      services_(services),
+      preview_([&services] { return services.startPreview(); }) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QString::fromUtf8(kApplicationTitle));
     setWindowIcon(programIcon());
@@ -232,7 +237,7 @@ void TfrmMain::btnDoClick() {
     request.poiName = edtPOI->text().toStdString();
     request.language = interfaceLanguage();
     request.decimalSeparator = tramkel::userDecimalSeparator();
-    WindowExportUi ui(services_);
+    WindowExportUi ui(services_, preview_, request);
     tramkel::runExportCommand(request, ui);
 }
 

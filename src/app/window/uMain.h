@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "app/page_preview.h"
 #include "app/window/edits.h"
 #include "app/window/window_services.h"
 #include "gpx/records.h"
@@ -13,7 +14,7 @@ class QRadioButton;
 namespace tramkel::window {
 
 /// tramkel's one window. Every handler reads what it needs from the controls at the moment of
-/// use; the window keeps no other state.
+/// use; the window keeps no other state than the preview that shows its runs' pages.
 class TfrmMain : public QWidget {
     Q_OBJECT
   public:
@@ -57,6 +58,7 @@ class TfrmMain : public QWidget {
     InterfaceLanguage interfaceLanguage() const;
 
     WindowServices& services_;
+    PagePreview preview_;
 };
 
 }  // namespace tramkel::window

@@ -56,13 +56,19 @@ void DesktopServices::showError(const QString& caption, const QString& text) {
     showMessage(QMessageBox::Critical, caption, text);
 }
 
-void DesktopServices::openPage(const std::string& pagePath, const std::string& directory) {
+void DesktopServices::openPage(const std::string& target, const std::string& directory) {
 #ifdef _WIN32
-    tramkel::openWithDesktop(pagePath, directory);
+    tramkel::openWithDesktop(target, directory);
 #else
     static_cast<void>(directory);  // desktop openers take no working directory
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(pagePath)));
+    const QString text = QString::fromStdString(target);
+    QDesktopServices::openUrl(
+        text.startsWith(QStringLiteral("http://")) ? QUrl(text) : QUrl::fromLocalFile(text));
 #endif
+}
+
+std::unique_ptr<PreviewServer> DesktopServices::startPreview() {
+    return std::make_unique<PreviewServer>();
 }
 
 }  // namespace tramkel::window

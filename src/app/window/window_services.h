@@ -2,8 +2,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "app/preview_server.h"
 
 class QWidget;
 
@@ -33,8 +36,12 @@ class WindowServices {
     virtual void showInformation(const QString& caption, const QString& text) = 0;
     /// A modal error box; returns when it has been closed.
     virtual void showError(const QString& caption, const QString& text) = 0;
-    /// Hands a written page to the desktop's opener; the outcome is not examined.
-    virtual void openPage(const std::string& pagePath, const std::string& directory) = 0;
+    /// Hands a written page, its preview address or its file path, to the desktop's opener; the
+    /// outcome is not examined.
+    virtual void openPage(const std::string& target, const std::string& directory) = 0;
+    /// The server that shows the pages of this and later runs in the browser. Throws when it
+    /// cannot start.
+    virtual std::unique_ptr<PreviewServer> startPreview() = 0;
 };
 
 /// The real desktop: Qt's dialogs and message boxes, and the platform's opener.
@@ -44,7 +51,8 @@ class DesktopServices final : public WindowServices {
     std::optional<QString> chooseFolder(QWidget* owner, const QString& start) override;
     void showInformation(const QString& caption, const QString& text) override;
     void showError(const QString& caption, const QString& text) override;
-    void openPage(const std::string& pagePath, const std::string& directory) override;
+    void openPage(const std::string& target, const std::string& directory) override;
+    std::unique_ptr<PreviewServer> startPreview() override;
 };
 
 }  // namespace tramkel::window

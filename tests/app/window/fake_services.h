@@ -2,12 +2,14 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/window/window_services.h"
+#include "platform/error.h"
 
 namespace tramkel::window::test {
 
@@ -27,6 +29,9 @@ class FakeServices final : public WindowServices {
     std::vector<FileOpenSettings> fileRequests;
     std::vector<QString> folderRequests;
     std::function<void()> whileInformationShows;
+    /// Makes the preview server fail to start, as it does when no socket can be had.
+    bool previewFails = false;
+    int previewStarts = 0;
 
     std::optional<QString> chooseFile(QWidget*, const FileOpenSettings& settings) override {
         fileRequests.push_back(settings);
@@ -45,8 +50,15 @@ class FakeServices final : public WindowServices {
     void showError(const QString& caption, const QString& text) override {
         calls.push_back({"error", caption.toStdString(), text.toStdString()});
     }
-    void openPage(const std::string& pagePath, const std::string& directory) override {
-        calls.push_back({"open", pagePath, directory});
+    void openPage(const std::string& target, const std::string& directory) override {
+        calls.push_back({"open", target, directory});
+    }
+    std::unique_ptr<PreviewServer> startPreview() override {
+        ++previewStarts;
+        if (previewFails) {
+            throw Error("Die Vorschau kann nicht starten");
+        }
+        return std::make_unique<PreviewServer>();
     }
 };
 

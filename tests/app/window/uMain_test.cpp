@@ -1,6 +1,7 @@
 #include "app/window/uMain.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,15 @@ const std::vector<std::string> kGermanTexts{
 const std::vector<std::string> kEnglishTexts{
     "Language:",  "Page title:", "Layer title:", "GPX file:", "Load GPX file",
     "Directory:", "HTML file:",  "POI file:",    "Cr&eate"};
+
+/// "STATUS BODY" of what the preview answers for `address`, or why it gave no answer.
+std::string fetch(const std::string& address) {
+    const std::size_t path = address.find('/', std::string("http://").size());
+    httplib::Client client(address.substr(0, path));
+    const auto got = client.Get(address.substr(path));
+    return got ? std::to_string(got->status) + " " + got->body
+               : "no answer: " + httplib::to_string(got.error());
+}
 
 /// The six fields' texts, for checking that something left them alone.
 std::vector<QString> fieldTexts(const TfrmMain& window) {
@@ -355,7 +366,7 @@ TEST_F(WindowTest, ArrowKeysSwitchTheLanguageLikeClicks) {
     EXPECT_EQ(languageTexts(*window), kGermanTexts);
 }
 
-TEST_F(WindowTest, ARunWritesBothFilesThenReportsThenOpensThePage) {
+TEST_F(WindowTest, ARunWritesBothFilesThenReportsThenOpensThePageThroughThePreview) {
     struct Case {
         QRadioButton* TfrmMain::*language;
         const char* message;
@@ -368,6 +379,7 @@ TEST_F(WindowTest, ARunWritesBothFilesThenReportsThenOpensThePage) {
     const std::string directory = output.string() + tramkel::kDirectorySeparator;
     const fs::path page = output / "gpx.html";
     const fs::path poi = output / "gpx.txt";
+    std::vector<std::string> addresses;
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -377,21 +389,52 @@ TEST_F(WindowTest, ARunWritesBothFilesThenReportsThenOpensThePage) {
         QTest::mouseClick(window.get()->*c.language, Qt::LeftButton);
         const std::vector<QString> fields = fieldTexts(*window);
         bool filesCompleteWhileMessageShows = false;
+        int previewStartsWhileMessageShows = -1;
         services.whileInformationShows = [&] {
             filesCompleteWhileMessageShows =
                 fs::file_size(page) > 0 && tramkel::test::readBytes(poi).ends_with("\r\n");
+            previewStartsWhileMessageShows = services.previewStarts;
         };
 
         QTest::mouseClick(window->btnDo, Qt::LeftButton);
 
-        EXPECT_EQ(services.calls, (Calls{{"information", "Informationen", c.message},
-                                         {"open", page.string(), directory}}));
+        ASSERT_EQ(services.calls.size(), 2u);
+        EXPECT_EQ(services.calls[0],
+                  (FakeServices::Call{"information", "Informationen", c.message}));
+        const FakeServices::Call& opened = services.calls[1];
+        EXPECT_EQ(opened.kind, "open");
+        EXPECT_TRUE(
+            std::regex_match(opened.first, std::regex(R"(http://127\.0\.0\.1:\d+/gpx\.html)")))
+            << opened.first;
+        EXPECT_EQ(opened.second, directory);
+        // The server answers with this run's page, the second run's banner included.
+        EXPECT_EQ(fetch(opened.first), "200 " + tramkel::test::readBytes(page));
+        addresses.push_back(opened.first);
+        EXPECT_EQ(previewStartsWhileMessageShows, addresses.size() == 1 ? 0 : 1);
         EXPECT_TRUE(filesCompleteWhileMessageShows);
         const std::string rows = tramkel::test::readBytes(poi);
         EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 3) << "header and two rows";
         EXPECT_EQ(fieldTexts(*window), fields);
         EXPECT_TRUE(window->btnDo->isEnabled());
     }
+    EXPECT_EQ(services.previewStarts, 1);
+    EXPECT_EQ(addresses[0], addresses[1]);
+}
+
+TEST_F(WindowTest, WhenThePreviewCannotStartTheRunOpensThePageFile) {
+    services.previewFails = true;
+    const fs::path output = temp.path() / "karte";
+    fs::create_directory(output);
+    fillForRun(output);
+
+    QTest::mouseClick(window->btnDo, Qt::LeftButton);
+
+    const fs::path page = output / "gpx.html";
+    EXPECT_EQ(services.calls,
+              (Calls{{"information", "Informationen", "2 Wegpunkt(e) exportiert."},
+                     {"open", page.string(), output.string() + tramkel::kDirectorySeparator}}));
+    EXPECT_EQ(services.previewStarts, 1);
+    EXPECT_TRUE(window->btnDo->isEnabled());
 }
 
 TEST_F(WindowTest, AFailedRunShowsTheErrorBoxAndLeavesTheWindowUsable) {
