@@ -5,7 +5,7 @@
 // the page runs against the real OpenLayers library without reaching the internet.
 
 const { chromium } = require('playwright-core');
-const { execFile } = require('node:child_process');
+const { execFile, spawn } = require('node:child_process');
 const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
@@ -73,8 +73,7 @@ function removeDir(dir) {
     fs.rmSync(dir, { recursive: true, force: true });
 }
 
-/// Runs the command-line exporter; resolves with its output, rejects with its error text.
-function exportPage(gpxPath, dir, { title, layer, html, poi, lang } = {}) {
+function exporterArgs(dir, { title, layer, html, poi, lang } = {}) {
     const args = ['--dir', dir];
     for (const [option, value] of [
         ['--title', title],
@@ -87,7 +86,12 @@ function exportPage(gpxPath, dir, { title, layer, html, poi, lang } = {}) {
             args.push(option, value);
         }
     }
-    args.push(gpxPath);
+    return args;
+}
+
+/// Runs the command-line exporter; resolves with its output, rejects with its error text.
+function exportPage(gpxPath, dir, options) {
+    const args = [...exporterArgs(dir, options), gpxPath];
     return new Promise((resolve, reject) => {
         execFile(config.exporter, args, { timeout: 30000 }, (error, stdout, stderr) => {
             if (error) {
@@ -96,6 +100,52 @@ function exportPage(gpxPath, dir, { title, layer, html, poi, lang } = {}) {
                 resolve(stdout);
             }
         });
+    });
+}
+
+/// Runs the command-line exporter with --serve: it writes the two files and serves them through
+/// tramkel's own preview until it is interrupted. Resolves once it has printed the address;
+/// close() interrupts it as Ctrl+C does and rejects unless it then ends cleanly.
+function servePreview(gpxPath, dir, options) {
+    const args = [...exporterArgs(dir, options), '--serve', gpxPath];
+    const child = spawn(config.exporter, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+    const ended = new Promise((resolve) =>
+        child.on('exit', (code, signal) => resolve(signal ? `signal ${signal}` : `code ${code}`)));
+    let output = '';
+    const address = new Promise((resolve, reject) => {
+        const timer = setTimeout(() => reject(new Error(`no preview address in: ${output}`)), 30000);
+        const pattern = /^Preview: (http:\/\/127\.0\.0\.1:\d+\/\S*)\nPress Ctrl\+C to stop\.\n/m;
+        child.stdout.setEncoding('utf8');
+        child.stderr.setEncoding('utf8');
+        const take = (text) => {
+            output += text;
+            const match = output.match(pattern);
+            if (match) {
+                clearTimeout(timer);
+                resolve(match[1]);
+            }
+        };
+        child.stdout.on('data', take);
+        child.stderr.on('data', take);
+        ended.then((how) => {
+            clearTimeout(timer);
+            reject(new Error(`${config.exporter} ${args.join(' ')} ended (${how}): ${output}`));
+        });
+    });
+    return address.then((url) => ({
+        address: url,
+        origin: new URL(url).origin,
+        output: () => output,
+        close: async () => {
+            child.kill('SIGINT');
+            const how = await ended;
+            if (how !== 'code 0') {
+                throw new Error(`the preview did not end cleanly on Ctrl+C (${how}): ${output}`);
+            }
+        },
+    }), (error) => {
+        child.kill('SIGKILL');
+        throw error;
     });
 }
 
@@ -349,6 +399,7 @@ module.exports = {
     removeDir,
     exportPage,
     serveDirectory,
+    servePreview,
     openPage,
     readPoiFile,
 };

@@ -68,14 +68,24 @@ function lineOf(file, text) {
 }
 
 /// Exports `gpx` into a new directory, serves it and opens the page; `after` closes everything.
-function pageSession(gpx, { build, lang }) {
+/// The page is served `via` a plain web server for the directory, as a web space serves the two
+/// files, or via the preview of the exporter itself.
+function pageSession(gpx, { build, lang, via = 'web space' }) {
     const session = {};
     before(async () => {
         session.dir = h.makeTempDir();
-        await h.exportPage(fixture(gpx), session.dir, { ...names, lang, title: 'Old town' });
-        session.server = await h.serveDirectory(session.dir);
+        const options = { ...names, lang, title: 'Old town' };
+        let address;
+        if (via === 'preview') {
+            session.server = await h.servePreview(fixture(gpx), session.dir, options);
+            address = session.server.address;
+            assert.equal(address, `${session.server.origin}/${names.html}`);
+        } else {
+            await h.exportPage(fixture(gpx), session.dir, options);
+            session.server = await h.serveDirectory(session.dir);
+            address = `${session.server.origin}/${names.html}`;
+        }
         session.browser = await h.launchBrowser();
-        const address = `${session.server.origin}/${names.html}`;
         Object.assign(session, await h.openPage(session.browser, address,
             { build, localOrigin: session.server.origin }));
     });
@@ -133,9 +143,10 @@ function assertNoStrayTraffic(session) {
 }
 
 for (const build of Object.keys(h.libraryBuilds)) {
-    for (const lang of ['en', 'de']) {
-        describe(`the page in ${lang} with the ${build} OpenLayers build`, () => {
-            const session = pageSession('caches.gpx', { build, lang });
+    for (const [lang, via] of [['en', 'web space'], ['de', 'web space'], ['en', 'preview'],
+        ['de', 'preview']]) {
+        describe(`the page in ${lang} with the ${build} OpenLayers build, via ${via}`, () => {
+            const session = pageSession('caches.gpx', { build, lang, via });
 
             it('runs init, which sets up the map with its projections and controls', async () => {
                 const setUp = await session.page.evaluate(() => ({
