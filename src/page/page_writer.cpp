@@ -106,7 +106,7 @@ void appendTitleText(std::string& out, std::string_view text) {
         [](std::string& to, char32_t code) { to += "&#" + std::to_string(code) + ";"; });
 }
 
-void writeCoordinateLines(TextFileWriter& out, const ExportSummary& summary, std::string& line) {
+void writeCoordinateLines(LineSink& out, const ExportSummary& summary, std::string& line) {
     line = " var lat=";
     appendNumberText(line, summary.centreLatitude);
     line += ';';
@@ -132,7 +132,7 @@ void writeCoordinateLines(TextFileWriter& out, const ExportSummary& summary, std
     out.writeLine(line);
 }
 
-void writeBanner(TextFileWriter& out, InterfaceLanguage language) {
+void writeBanner(LineSink& out, InterfaceLanguage language) {
     out.writeLine(
         "<div style=\"position:fixed; bottom:0px; right:0px; width:170px; height:20px; "
         "z-index: 10000;\" id=\"banner\">");
@@ -187,7 +187,7 @@ PageMarker pageMarkerOf(std::string_view line) {
     return PageMarker::None;
 }
 
-void writePage(TextFileWriter& out, const PageContent& content) {
+void writePage(LineSink& out, const PageContent& content) {
     std::string line;
     for (std::string_view templateLine : pageTemplateLines()) {
         switch (pageMarkerOf(templateLine)) {

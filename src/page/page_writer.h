@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "gpx/records.h"
-#include "platform/text_file_writer.h"
+#include "platform/line_sink.h"
 
 namespace tramkel {
 
@@ -31,6 +31,6 @@ enum class PageMarker { None, Variables, LayerStatement, Title, Banner };
 PageMarker pageMarkerOf(std::string_view line);
 
 /// Writes the page from the template into `out`, each marker line replaced by its generated lines.
-void writePage(TextFileWriter& out, const PageContent& content);
+void writePage(LineSink& out, const PageContent& content);
 
 }  // namespace tramkel

@@ -20,11 +20,11 @@ void appendField(std::string& line, std::string_view value) {
 
 }  // namespace
 
-PoiFile::PoiFile(std::string path) : file_(std::move(path)) {
-    file_.writeLine("lat\tlon\ttitle\tdescription\ticon\ticonSize\ticonOffset");
+PoiRowWriter::PoiRowWriter(LineSink& out) : out_(out) {
+    out_.writeLine("lat\tlon\ttitle\tdescription\ticon\ticonSize\ticonOffset");
 }
 
-void PoiFile::writeRow(const WaypointRow& row) {
+void PoiRowWriter::writeRow(const WaypointRow& row) {
     line_.clear();
     appendField(line_, row.latitudeText);
     line_ += '\t';
@@ -37,7 +37,7 @@ void PoiFile::writeRow(const WaypointRow& row) {
     line_ += '\t';
     appendField(line_, row.iconUrl);
     line_ += "\t21,25\t-10,-25";
-    file_.writeLine(line_);
+    out_.writeLine(line_);
 }
 
 }  // namespace tramkel

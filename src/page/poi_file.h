@@ -1,29 +1,44 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "gpx/records.h"
+#include "platform/line_sink.h"
 #include "platform/text_file_writer.h"
 
 namespace tramkel {
 
-/// The tab-separated file that the page's text layer reads: a header row, then one row per
-/// waypoint. A tab, CR or LF inside a value becomes a blank so that every row keeps its seven
-/// fields.
-class PoiFile {
+/// The rows of the tab-separated file that the page's text layer reads: a header row, then one
+/// row per waypoint. A tab, CR or LF inside a value becomes a blank so that every row keeps its
+/// seven fields.
+class PoiRowWriter {
   public:
-    /// Creates or truncates the file at `path` and writes the header row.
-    explicit PoiFile(std::string path);
+    /// Writes the header row to `out`, which must outlive the writer.
+    explicit PoiRowWriter(LineSink& out);
 
     /// Writes one data row.
     void writeRow(const WaypointRow& row);
+
+  private:
+    LineSink& out_;
+    std::string line_;
+};
+
+/// The POI file of a run: the rows of PoiRowWriter in a file of their own.
+class PoiFile {
+  public:
+    /// Creates or truncates the file at `path` and writes the header row.
+    explicit PoiFile(std::string path) : file_(std::move(path)), rows_(file_) {}
+
+    void writeRow(const WaypointRow& row) { rows_.writeRow(row); }
 
     /// Writes out and closes the file.
     void close() { file_.close(); }
 
   private:
     TextFileWriter file_;
-    std::string line_;
+    PoiRowWriter rows_;
 };
 
 }  // namespace tramkel

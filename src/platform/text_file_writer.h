@@ -4,23 +4,25 @@
 #include <string>
 #include <string_view>
 
+#include "platform/line_sink.h"
+
 namespace tramkel {
 
 /// One output text file: created or truncated without asking, written line by line in the system
 /// code page, every line (the last one included) ended by CR LF. Other programs may read the file
 /// while it is open. Every failure throws Error naming the path; an unclosed file is closed by the
 /// destructor, which never throws.
-class TextFileWriter {
+class TextFileWriter final : public LineSink {
   public:
     /// Creates or truncates the file at `path`.
     explicit TextFileWriter(std::string path);
-    ~TextFileWriter();
+    ~TextFileWriter() override;
 
     TextFileWriter(const TextFileWriter&) = delete;
     TextFileWriter& operator=(const TextFileWriter&) = delete;
 
     /// Appends `utf8Line`, converted to the system code page, followed by CR LF.
-    void writeLine(std::string_view utf8Line);
+    void writeLine(std::string_view utf8Line) override;
 
     /// Writes out what is buffered and closes the file; the writer is unusable afterwards.
     void close();
