@@ -1,6 +1,7 @@
 #include "gpx/waypoints.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "gpx/found_dates.h"
 #include "gpx/html_text.h"
@@ -12,6 +13,20 @@ namespace tramkel {
 namespace {
 
 constexpr std::string_view kUnknownTitle = "unbekannt / unknown";
+
+// A coordinate may be any finite number, so the sum of two can overflow where their mean cannot.
+// The same sum scaled down by a power of two (exact for every double) has room for 2^64 of them.
+constexpr double kOverflowScale = 0x1p-64;
+
+/// The mean of `count` values (at least two) from their sum, or from their scaled sum when the
+/// plain one overflowed; it lies between the smallest and the largest value.
+double meanOf(double sum, double scaledSum, std::size_t count, double smallest, double largest) {
+    const auto n = static_cast<double>(count);
+    if (std::isfinite(sum)) {
+        return sum / n;
+    }
+    return std::clamp(scaledSum / n / kOverflowScale, smallest, largest);
+}
 
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() &&
@@ -192,6 +207,8 @@ void WaypointReader::readWaypoints(ExportSummary& summary, const RowSink& sink) 
 
         latitudeSum_ += row.latitude;
         longitudeSum_ += row.longitude;
+        scaledLatitudeSum_ += row.latitude * kOverflowScale;
+        scaledLongitudeSum_ += row.longitude * kOverflowScale;
         if (i == 0) {
             minLatitude_ = maxLatitude_ = row.latitude;
             minLongitude_ = maxLongitude_ = row.longitude;
@@ -205,9 +222,13 @@ void WaypointReader::readWaypoints(ExportSummary& summary, const RowSink& sink) 
 }
 
 void WaypointReader::completeSummary(ExportSummary& summary) const {
-    const auto count = static_cast<double>(summary.waypointCount);
-    summary.centreLatitude = summary.waypointCount > 1 ? latitudeSum_ / count : latitudeSum_;
-    summary.centreLongitude = summary.waypointCount > 1 ? longitudeSum_ / count : longitudeSum_;
+    const std::size_t count = summary.waypointCount;
+    summary.centreLatitude =
+        count > 1 ? meanOf(latitudeSum_, scaledLatitudeSum_, count, minLatitude_, maxLatitude_)
+                  : latitudeSum_;
+    summary.centreLongitude =
+        count > 1 ? meanOf(longitudeSum_, scaledLongitudeSum_, count, minLongitude_, maxLongitude_)
+                  : longitudeSum_;
     // A map zoomed to the sea at 0,0 helps nobody: without stated bounds, show the waypoints.
     if (!boundsComplete_ && summary.waypointCount > 0) {
         summary.minLatitude = minLatitude_;

@@ -45,6 +45,8 @@ class WaypointReader {
     bool boundsComplete_ = false;
     double latitudeSum_ = 0;
     double longitudeSum_ = 0;
+    double scaledLatitudeSum_ = 0;  ///< the sums scaled down, for when they overflow
+    double scaledLongitudeSum_ = 0;
     double minLatitude_ = 0, maxLatitude_ = 0, minLongitude_ = 0, maxLongitude_ = 0;
 };
 

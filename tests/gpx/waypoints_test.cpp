@@ -147,6 +147,21 @@ TEST(WaypointReader, CentreOfNoneAndOfOneWaypoint) {
     EXPECT_EQ(one.centreLongitude, 151.25);
 }
 
+// Found by fuzzing: the sum of huge coordinates overflowed and the page said "var lat=Infinity;".
+TEST(WaypointReader, CentreOfHugeCoordinatesIsTheirFiniteMean) {
+    const ExportSummary s =
+        readGpx(
+            "<gpx><wpt lat='1e308' lon='-1.7e308'/><wpt lat='1.5e308' lon='-1.7e308'/>"
+            "<wpt lat='1.6e308' lon='1e-300'/></gpx>")
+            .summary;
+    EXPECT_DOUBLE_EQ(s.centreLatitude, 1.3666666666666667e308);
+    EXPECT_DOUBLE_EQ(s.centreLongitude, -1.1333333333333333e308);
+    const ExportSummary usual =
+        readGpx("<gpx><wpt lat='1' lon='2'/><wpt lat='2' lon='4'/></gpx>").summary;
+    EXPECT_EQ(usual.centreLatitude, 1.5);
+    EXPECT_EQ(usual.centreLongitude, 3);
+}
+
 TEST(WaypointReader, RefusesAMissingOrBadCoordinate) {
     const auto failure = [](const char* gpx) {
         try {
