@@ -8,7 +8,7 @@ packages=(g++ cmake ninja-build pkg-config libpugixml-dev libcpp-httplib-dev qt6
 case "${1:-test}" in
     run) packages+=(xdg-utils) ;;
     test)
-        packages+=(libgtest-dev nodejs chromium libjs-openlayers)
+        packages+=(libgtest-dev nodejs chromium libjs-openlayers clang-14 libclang-rt-14-dev)
         # Debian's nodejs comes without npm; other builds of Node.js bring their own.
         command -v npm >/dev/null || packages+=(npm)
         ;;
