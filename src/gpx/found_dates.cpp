@@ -1,11 +1,17 @@
 #include "gpx/found_dates.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "gpx/html_text.h"
 
 namespace tramkel {
 namespace {
+
+// The slices reach to the tenth UTF-16 unit. A unit takes at most three bytes of UTF-8, and the
+// character that holds the tenth unit may be a four-byte one that starts there.
+constexpr std::size_t kDateTextBytes = 9 * 3 + 4;
 
 /// Bytes of one UTF-8 sequence, judged by its lead byte.
 std::size_t sequenceLength(unsigned char lead) {
@@ -68,33 +74,59 @@ void appendFoundDate(std::string& foundDates, std::string_view dateText,
 }
 
 void AppendFoundDates(XmlNode node, std::string& foundDates, InterfaceLanguage language) {
-    // Children come before their parent, as a recursive walk that descends first and then tests
-    // the child would visit them; the walk itself is iterative.
-    const auto deepestFirst = [](XmlNode n) {
-        while (n.hasChildNodes()) {
-            n = n.firstChild();
-        }
-        return n;
+    // One walk over the subtree, each node entered once and left once. A date element's fragment
+    // is appended when it is left, after those of the date elements inside it, as a recursive
+    // walk that descends before it tests a child would order them. Its text is gathered while it
+    // is open, and only as far as the slices reach: asking every date element for its whole text
+    // would walk nested date elements once per enclosing one.
+    struct OpenDate {
+        XmlNode element;
+        std::array<char, kDateTextBytes> text;
+        std::size_t size = 0;
     };
+    std::vector<OpenDate> open;
+    // The outer of two open date elements holds all the text of the inner one and maybe more, so
+    // the ones whose text is complete come first; text goes to the others only.
+    std::size_t firstIncomplete = 0;
+
     XmlNode current = node.firstChild();
-    if (!current) {
-        return;
-    }
-    current = deepestFirst(current);
-    std::string dateText;
-    for (;;) {
-        if (current.isElementNamed("groundspeak:date")) {
-            dateText.clear();
-            current.appendText(dateText);
-            appendFoundDate(foundDates, dateText, language);
+    while (current) {
+        if (const std::string_view text = current.textValue(); !text.empty()) {
+            for (std::size_t i = firstIncomplete; i < open.size(); ++i) {
+                OpenDate& date = open[i];
+                const std::size_t take = std::min(text.size(), date.text.size() - date.size);
+                text.copy(date.text.data() + date.size, take);
+                date.size += take;
+            }
+            while (firstIncomplete < open.size() &&
+                   open[firstIncomplete].size == open[firstIncomplete].text.size()) {
+                ++firstIncomplete;
+            }
+        } else if (current.isElementNamed("groundspeak:date")) {
+            open.push_back(OpenDate{current, {}, 0});
         }
-        if (const XmlNode sibling = current.nextSibling()) {
-            current = deepestFirst(sibling);
+        if (current.hasChildNodes()) {
+            current = current.firstChild();
             continue;
         }
-        current = current.parent();
-        if (!current || current == node) {
-            break;
+        // Leave the node, and every ancestor whose last child it is, up to the next sibling.
+        for (;;) {
+            if (!open.empty() && open.back().element == current) {
+                const OpenDate& date = open.back();
+                appendFoundDate(foundDates, std::string_view(date.text.data(), date.size),
+                                language);
+                open.pop_back();
+                firstIncomplete = std::min(firstIncomplete, open.size());
+            }
+            if (const XmlNode sibling = current.nextSibling()) {
+                current = sibling;
+                break;
+            }
+            current = current.parent();
+            if (!current || current == node) {
+                current = XmlNode();
+                break;
+            }
         }
     }
 }

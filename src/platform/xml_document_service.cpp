@@ -67,6 +67,10 @@ bool XmlNode::isElementNamed(const char* name) const {
     return node_.type() == pugi::node_element && std::strcmp(node_.name(), name) == 0;
 }
 
+std::string_view XmlNode::textValue() const {
+    return isText(node_) ? std::string_view(node_.value()) : std::string_view();
+}
+
 std::string XmlNode::text() const {
     std::string out;
     appendText(out);

@@ -39,6 +39,9 @@ class XmlNode {
     /// Whether this is an element whose qualified name is `name`, as written.
     bool isElementNamed(const char* name) const;
 
+    /// The value of a text node (character data or CDATA); empty for every other kind of node.
+    std::string_view textValue() const;
+
     /// The text of all descendant text nodes, joined in document order.
     std::string text() const;
     /// Appends text() to `out`, so a caller can reuse one buffer.

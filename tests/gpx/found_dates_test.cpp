@@ -76,6 +76,49 @@ TEST(AppendFoundDates, CountsNestedDateElementsInnerFirst) {
               "<br/><b>Gefunden: 06.05.2004</b><br/><b>Gefunden: 03.02.2001</b>");
 }
 
+// A date element's text is all the text below it, whatever elements, comments or CDATA sections
+// split it; only its start counts, up to a character that spans the tenth UTF-16 unit.
+TEST(AppendFoundDates, GivesNestedDateElementsTheStartOfTheirWholeText) {
+    const std::string euro = "\xE2\x82\xAC";     // one unit, three bytes
+    const std::string map = "\xF0\x9F\x97\xBA";  // two units, four bytes
+    const std::string inner = map + "-12-31 inner";
+    const std::string xml = "<gpx><wpt><groundspeak:date>" + euro + euro + euro + "<x>" + euro +
+                            euro + euro + "</x><!--c-->" + euro + euro + euro +
+                            "<groundspeak:date>" + inner +
+                            "</groundspeak:date><![CDATA[tail]]></groundspeak:date>"
+                            "<groundspeak:date/></wpt></gpx>";
+    std::string outer;
+    for (int i = 0; i < 9; ++i) {
+        outer += euro;
+    }
+    outer += inner + "tail";
+    std::string expected;
+    for (const std::string& text : {inner, outer, std::string()}) {
+        appendFoundDate(expected, text, InterfaceLanguage::German);
+    }
+    EXPECT_EQ(datesOf(xml.c_str(), InterfaceLanguage::German), expected);
+}
+
+// Each of many nested date elements holds the text of all inside it; the walk must not read that
+// text once for every enclosing date element (50,000 levels took minutes that way).
+TEST(AppendFoundDates, ReadsDeeplyNestedDateElementsOnce) {
+    const int depth = 50000;
+    std::string xml = "<gpx><wpt>";
+    for (int i = 0; i < depth; ++i) {
+        xml += "<groundspeak:date>";
+    }
+    xml += "2011-05-06";
+    for (int i = 0; i < depth; ++i) {
+        xml += "</groundspeak:date>";
+    }
+    xml += "</wpt></gpx>";
+    std::string expected;
+    for (int i = 0; i < depth; ++i) {
+        expected += "<br/><b>Gefunden: 06.05.2011</b>";
+    }
+    EXPECT_EQ(datesOf(xml.c_str(), InterfaceLanguage::German), expected);
+}
+
 TEST(AppendFoundDates, WalksDeepNestingWithoutRecursion) {
     const int depth = 200000;
     std::string xml = "<gpx><wpt>";
