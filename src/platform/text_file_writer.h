@@ -36,8 +36,11 @@ class TextFileWriter final : public LineSink {
 
     std::string path_;
     std::string buffer_;
-    int fd_ = -1;
+#ifdef _WIN32
     void* handle_ = nullptr;
+#else
+    int fd_ = -1;
+#endif
 };
 
 }  // namespace tramkel

@@ -35,6 +35,44 @@ void require(bool holds, const char* promise, std::string_view detail = {}) {
     }
 }
 
+/// Whether `text` is well-formed UTF-8, the system code page outside Windows.
+bool isUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = [&](std::size_t at) {
+            return at < text.size() ? static_cast<unsigned char>(text[at]) : 0;
+        };
+        const unsigned char lead = byte(i);
+        std::size_t length = 1;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (byte(i + 1) < low || byte(i + 1) > high) {
+            return false;
+        }
+        for (std::size_t k = 2; k < length; ++k) {
+            if ((byte(i + k) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += length;
+    }
+    return true;
+}
+
 /// Text from the GPX file reaches the page as HTML: it may hold character references but no
 /// markup of its own.
 void requireEscaped(std::string_view text, std::string_view field) {
@@ -107,6 +145,9 @@ void checkPoiText(const std::string& text, std::size_t waypointCount) {
         pos = end + 2;
     }
     require(rows == waypointCount + 1, "one POI row per waypoint after the header", text);
+#ifndef _WIN32
+    require(isUtf8(text), "the POI file is UTF-8", text);
+#endif
 }
 
 /// The page holds every template line, the markers replaced: four coordinate and four banner
