@@ -127,8 +127,8 @@ class RecordingUi : public ExportUi {
   public:
     std::vector<std::string> events;
     void showInformation(const std::string& message) override { events.push_back(message); }
-    void openPage(const std::string& pagePath, const std::string&) override {
-        events.push_back("open " + pagePath);
+    void openPage(const ExportOutcome& outcome) override {
+        events.push_back("open " + outcome.pagePath);
     }
 };
 
