@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "gpx/html_text.h"
@@ -27,6 +28,12 @@ std::size_t sequenceLength(unsigned char lead) {
 /// The characters at 1-based positions `from` to `to` of `text`, counted in UTF-16 code units
 /// as the date positions are; a slice past the end takes what exists.
 std::string_view slice(std::string_view text, std::size_t from, std::size_t to) {
+    // Where every byte up to the end of the slice is ASCII, units and bytes are the same.
+    const std::string_view head = text.substr(0, to);
+    if (std::all_of(head.begin(), head.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return from - 1 < head.size() ? head.substr(from - 1) : std::string_view();
+    }
     std::size_t unit = 1;
     std::size_t begin = text.size();
     std::size_t end = text.size();
@@ -73,7 +80,37 @@ void appendFoundDate(std::string& foundDates, std::string_view dateText,
     foundDates += "</b>";
 }
 
+namespace {
+
+/// The date elements below `node` when none of them holds an element, so that document order is
+/// also the order in which the walk below would append them; nothing when one does.
+std::optional<XmlNodeList> plainDateElements(XmlNode node) {
+    // The path runs inside the parser's library, far faster than a walk through its node handles.
+    static const XmlPath kDates("descendant::groundspeak:date");
+    XmlNodeList dates = node.selectNodes(kDates);
+    for (std::size_t i = 0; i < dates.length(); ++i) {
+        for (XmlNode child = dates.item(i).firstChild(); child; child = child.nextSibling()) {
+            if (child.nodeName() != "#text") {
+                return std::nullopt;
+            }
+        }
+    }
+    return dates;
+}
+
+}  // namespace
+
 void AppendFoundDates(XmlNode node, std::string& foundDates, InterfaceLanguage language) {
+    if (const std::optional<XmlNodeList> dates = plainDateElements(node)) {
+        std::string text;
+        for (std::size_t i = 0; i < dates->length(); ++i) {
+            text.clear();
+            dates->item(i).appendText(text);
+            appendFoundDate(foundDates, text, language);
+        }
+        return;
+    }
+
     // One walk over the subtree, each node entered once and left once. A date element's fragment
     // is appended when it is left, after those of the date elements inside it, as a recursive
     // walk that descends before it tests a child would order them. Its text is gathered while it

@@ -110,6 +110,10 @@ std::optional<std::string_view> XmlNode::attribute(const char* name) const {
     return std::string_view(attribute.value());
 }
 
+XmlNodeList XmlNode::selectNodes(const XmlPath& path) const {
+    return XmlNodeList(path.query_.evaluate_node_set(node_));
+}
+
 XmlNode XmlNode::selectSingleNode(const XmlPath& path) const {
     return XmlNode(path.query_.evaluate_node(node_).node());
 }

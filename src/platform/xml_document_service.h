@@ -53,6 +53,9 @@ class XmlNode {
     /// The first node the path selects from this one, or no node.
     XmlNode selectSingleNode(const XmlPath& path) const;
 
+    /// The nodes `path` selects from this one, in document order.
+    class XmlNodeList selectNodes(const XmlPath& path) const;
+
     bool hasChildNodes() const { return static_cast<bool>(node_.first_child()); }
     XmlNode firstChild() const { return XmlNode(node_.first_child()); }
     XmlNode nextSibling() const { return XmlNode(node_.next_sibling()); }
