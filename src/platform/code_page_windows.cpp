@@ -34,8 +34,8 @@ std::size_t firstNonAscii(std::string_view s) {
 
 /// The largest end at or before `end` that does not split a character of `codePage` that starts
 /// at or after `begin`.
-std::size_t characterBoundary(std::string_view s, std::size_t begin, std::size_t end,
-                              UINT codePage, const CPINFO& info) {
+std::size_t characterBoundary(std::string_view s, std::size_t begin, std::size_t end, UINT codePage,
+                              const CPINFO& info) {
     if (end >= s.size() || info.MaxCharSize == 1) {
         return end;
     }
@@ -81,6 +81,23 @@ void appendDecoded(std::string& out, std::wstring& wide, std::string_view piece,
     appendUtf16AsUtf8(out, wide);
 }
 
+/// No ANSI code page holds a character beyond U+FFFF; each such character becomes one "?", not
+/// one for each of its two UTF-16 units.
+void replaceSurrogatePairs(std::wstring& wide) {
+    const auto isHigh = [](wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; };
+    const auto isLow = [](wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
+    std::size_t to = 0;
+    for (std::size_t from = 0; from < wide.size(); ++from) {
+        if (isHigh(wide[from]) && from + 1 < wide.size() && isLow(wide[from + 1])) {
+            wide[to++] = L'?';
+            ++from;
+        } else {
+            wide[to++] = wide[from];
+        }
+    }
+    wide.resize(to);
+}
+
 }  // namespace
 
 void decodeInputToUtf8(std::string& bytes) {
@@ -103,8 +120,8 @@ void decodeInputToUtf8(std::string& bytes) {
     std::wstring wide;
     const std::string_view text(bytes);
     for (std::size_t pos = first; pos < text.size();) {
-        const std::size_t end = characterBoundary(
-            text, pos, std::min(text.size(), pos + kPieceSize), codePage, info);
+        const std::size_t end =
+            characterBoundary(text, pos, std::min(text.size(), pos + kPieceSize), codePage, info);
         appendDecoded(decoded, wide, text.substr(pos, end - pos), codePage);
         pos = end;
     }
@@ -127,6 +144,7 @@ void appendInSystemCodePage(std::string& out, std::string_view utf8) {
     if (wide.empty()) {
         return;
     }
+    replaceSurrogatePairs(wide);
     // No "best fit": a character the code page lacks must not turn into a look-alike, least of
     // all a quote, slash or backslash that then means something in the page or a path.
     const int wideSize = static_cast<int>(wide.size());
@@ -134,8 +152,8 @@ void appendInSystemCodePage(std::string& out, std::string_view utf8) {
                                            nullptr, 0, "?", nullptr);
     const std::size_t start = out.size();
     out.resize(start + static_cast<std::size_t>(size));
-    ::WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), wideSize,
-                          out.data() + start, size, "?", nullptr);
+    ::WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), wideSize, out.data() + start,
+                          size, "?", nullptr);
 }
 
 }  // namespace tramkel

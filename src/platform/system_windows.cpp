@@ -24,8 +24,7 @@ std::wstring folderOf(std::wstring_view programPath) {
 
 char userDecimalSeparator() {
     wchar_t separator[8] = {};
-    const int length =
-        ::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8);
+    const int length = ::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8);
     // The number reader works on single ASCII characters; anything else cannot be told apart.
     if (length == 2 && separator[0] > L' ' && separator[0] < 0x7F) {
         return static_cast<char>(separator[0]);
@@ -53,7 +52,8 @@ std::string programFolder() {
 void openWithDesktop(const std::string& target, const std::string& directory) {
     const win32::ShellOpenRequest request = win32::shellOpenRequest(target, directory);
     // Shell extensions that handle the request may be COM objects.
-    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    const HRESULT com =
+        ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     ::ShellExecuteW(nullptr, request.operation.c_str(), request.file.c_str(),
                     request.parameters.c_str(), request.directory.c_str(), request.showCommand);
     if (SUCCEEDED(com)) {

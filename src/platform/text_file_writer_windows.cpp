@@ -40,6 +40,11 @@ TextFileWriter::TextFileWriter(std::string path) : path_(std::move(path)) {
 
 TextFileWriter::~TextFileWriter() {
     if (handle_ != nullptr) {
+        // A run that failed keeps the lines it wrote before the failure, as far as they fit.
+        try {
+            flush();
+        } catch (const Error&) {
+        }
         ::CloseHandle(handle_);
     }
 }

@@ -11,8 +11,8 @@ std::wstring widen(std::string_view utf8) {
     }
     // Paths and lines; never near the API's int limit.
     const int size = static_cast<int>(utf8.size());
-    wide.resize(static_cast<std::size_t>(
-        ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)));
+    wide.resize(
+        static_cast<std::size_t>(::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)));
     ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(),
                           static_cast<int>(wide.size()));
     return wide;
