@@ -1,7 +1,9 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/system.h"
 #include "platform/win32.h"
@@ -59,6 +61,38 @@ void openWithDesktop(const std::string& target, const std::string& directory) {
     if (SUCCEEDED(com)) {
         ::CoUninitialize();
     }
+}
+
+std::vector<std::string> commandLineArguments(int, char**) {
+    int count = 0;
+    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    if (wide == nullptr) {
+        return arguments;
+    }
+    arguments.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        arguments.push_back(win32::narrow(wide[i]));
+    }
+    ::LocalFree(wide);
+    return arguments;
+}
+
+void printLine(std::FILE* stream, std::string_view utf8) {
+    std::fflush(stream);
+    const HANDLE handle = ::GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (::GetConsoleMode(handle, &mode)) {
+        // A console shows UTF-16 as it is, whatever its code page.
+        const std::wstring line = win32::widen(utf8) + L"\r\n";
+        DWORD written = 0;
+        ::WriteConsoleW(handle, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+        return;
+    }
+    // Redirected: the same bytes as elsewhere.
+    std::fwrite(utf8.data(), 1, utf8.size(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
 }
 
 }  // namespace tramkel
