@@ -9,6 +9,7 @@
 #include "platform/system.h"
 #include "platform/win32.h"
 #include "support/temp_dir.h"
+#include "support/user_decimal_setting.h"
 
 namespace tramkel {
 namespace {
@@ -45,27 +46,6 @@ TEST(DirectorySeparator, IsTheBackslash) {
     EXPECT_EQ(withTrailingSeparator("C:\\"), "C:\\");
 }
 
-/// Changes the user's own decimal separator for one test and puts the old one back.
-class UserDecimalSetting {
-  public:
-    explicit UserDecimalSetting(const wchar_t* separator) {
-        saved_.resize(::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, nullptr, 0));
-        ::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, saved_.data(),
-                          static_cast<int>(saved_.size()));
-        changed_ = ::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator) != 0;
-    }
-    ~UserDecimalSetting() {
-        if (changed_) {
-            ::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved_.c_str());
-        }
-    }
-    bool changed() const { return changed_; }
-
-  private:
-    std::wstring saved_;
-    bool changed_ = false;
-};
-
 // The locale wine runs under decides; tests/CMakeLists.txt says which separator it has.
 TEST(UserDecimalSeparator, IsTheLocalesSeparator) {
     const char* expected = std::getenv("TRAMKEL_EXPECTED_DECIMAL_SEPARATOR");
@@ -76,17 +56,17 @@ TEST(UserDecimalSeparator, IsTheLocalesSeparator) {
 }
 
 TEST(UserDecimalSeparator, FollowsTheUsersOwnSetting) {
-    if (std::getenv("TRAMKEL_EXPECTED_DECIMAL_SEPARATOR") == nullptr) {
+    if (!test::UserDecimalSetting::allowed()) {
         GTEST_SKIP() << "changes the user's settings; only done in a throwaway wine prefix";
     }
     {
-        const UserDecimalSetting setting(L";");
+        const test::UserDecimalSetting setting(L";");
         ASSERT_TRUE(setting.changed());
         EXPECT_EQ(userDecimalSeparator(), ';');
     }
     {
         // The number reader works on single ASCII characters: anything else falls back to "."
-        const UserDecimalSetting setting(L"\u066B");
+        const test::UserDecimalSetting setting(L"\u066B");
         ASSERT_TRUE(setting.changed());
         EXPECT_EQ(userDecimalSeparator(), '.');
     }
