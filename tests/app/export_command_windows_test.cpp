@@ -135,9 +135,9 @@ TEST_P(ExportProgram, WritesWhatTheReferenceCaseExpects) {
 INSTANTIATE_TEST_SUITE_P(Cases, ExportProgram, testing::ValuesIn(test::goldenCaseNames(kGolden)),
                          [](const auto& info) { return info.param; });
 
-// What the user types reaches the files in the ANSI code page; what it lacks becomes "?".
-TEST(ExportProgram, TakesNonAsciiArgumentsAndWritesThemInTheCodePage) {
-    ASSERT_EQ(::GetACP(), 1252u);
+// Paths and texts typed with characters beyond the ANSI code page arrive whole; the page holds
+// the title as character references, the same bytes as on Linux.
+TEST(ExportProgram, TakesNonAsciiArgumentsWhole) {
     const test::GoldenCase golden = test::goldenCase(kGolden, "pocket_query_de");
     const test::TempDir scratch;
     const fs::path folder = scratch.path() / u8"Grüße Привет";
@@ -153,7 +153,7 @@ TEST(ExportProgram, TakesNonAsciiArgumentsAndWritesThemInTheCodePage) {
     std::string page = readBytes(golden.folder / "expected.html");
     const std::string title = "<title>tramkel</title>";
     page.replace(page.find(title), title.size(),
-                 "<title>K\xF6ln \x80 " + std::string(6, '?') + "</title>");
+                 "<title>K&#246;ln &#8364; &#1055;&#1088;&#1080;&#1074;&#1077;&#1090;</title>");
     EXPECT_TRUE(readBytes(folder / "gpx.html") == page);
 }
 

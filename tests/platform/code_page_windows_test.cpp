@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/code_page.h"
@@ -72,6 +74,13 @@ std::string encoded(std::string_view utf8) {
 
 TEST(ActiveCodePage, IsTheOneTheRunWasStartedUnder) {
     EXPECT_EQ(::GetACP(), expectedCodePage());
+}
+
+TEST(ActiveCodePage, HasTheCharsetNameBrowsersKnowItBy) {
+    const std::map<UINT, std::string_view> names = {
+        {1252, "windows-1252"}, {1251, "windows-1251"}, {932, "shift_jis"}};
+    ASSERT_TRUE(names.contains(::GetACP())) << "no name for code page " << ::GetACP();
+    EXPECT_EQ(systemCodePageCharset(), names.at(::GetACP()));
 }
 
 TEST(ActiveCodePage, DecodesAndEncodesTheTextItHolds) {
