@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that tramkel needs and the machine lacks.
-# Usage: tools/install-deps.sh run|test
+# Usage: tools/install-deps.sh run|test|windows   (test includes windows)
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libpugixml-dev libcpp-httplib-dev qt6-base-dev qt6-qpa-plugins
     fonts-dejavu-core)
+# The Windows cross build and wine to test it; dpkg-dev unpacks the source packages and
+# googletest brings GoogleTest's source (see tools/windows-deps.sh).
+windows=(g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev googletest)
 case "${1:-test}" in
     run) packages+=(xdg-utils) ;;
     test)
-        packages+=(libgtest-dev nodejs chromium libjs-openlayers clang-14 libclang-rt-14-dev)
+        packages+=(libgtest-dev nodejs chromium libjs-openlayers clang-14 libclang-rt-14-dev
+            "${windows[@]}")
         # Debian's nodejs comes without npm; other builds of Node.js bring their own.
         command -v npm >/dev/null || packages+=(npm)
         ;;
-    *) echo "usage: $0 run|test" >&2; exit 2 ;;
+    windows) packages+=("${windows[@]}") ;;
+    *) echo "usage: $0 run|test|windows" >&2; exit 2 ;;
 esac
 
 missing=()

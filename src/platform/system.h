@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tramkel {
 
@@ -34,5 +37,14 @@ std::string programFolder();
 /// Asks the desktop to open `target` (a file or an address) with its default program, with
 /// `directory` as working directory. The outcome is not examined.
 void openWithDesktop(const std::string& target, const std::string& directory);
+
+/// The program's arguments, the program itself first, in UTF-8. (On Windows `argv` is in the
+/// ANSI code page, which cannot hold every character of a path or title; the wide command line
+/// is read instead.)
+std::vector<std::string> commandLineArguments(int argc, char** argv);
+
+/// Writes `utf8` and a line break to `stream` (stdout or stderr), so that a console shows it
+/// as it is.
+void printLine(std::FILE* stream, std::string_view utf8);
 
 }  // namespace tramkel

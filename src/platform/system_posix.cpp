@@ -2,8 +2,10 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <locale>
 #include <string>
+#include <vector>
 
 #include "platform/system.h"
 
@@ -44,6 +46,16 @@ void openWithDesktop(const std::string& target, const std::string& directory) {
         int status = 0;
         ::waitpid(child, &status, 0);
     }
+}
+
+std::vector<std::string> commandLineArguments(int argc, char** argv) {
+    return {argv, argv + argc};
+}
+
+void printLine(std::FILE* stream, std::string_view utf8) {
+    std::fwrite(utf8.data(), 1, utf8.size(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
 }
 
 }  // namespace tramkel

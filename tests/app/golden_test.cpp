@@ -6,14 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "app/export_run.h"
 #include "platform/error.h"
+#include "platform/system.h"
+#include "support/golden.h"
 #include "support/temp_dir.h"
 
 namespace tramkel {
@@ -21,74 +20,24 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::readBytes;
-using test::writeBytes;
 
 const fs::path kGolden = TRAMKEL_GOLDEN;
-
-std::vector<std::string> caseNames() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(kGolden)) {
-        if (entry.is_directory()) {
-            names.push_back(entry.path().filename().string());
-        }
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-bool updating() {
-    const char* value = std::getenv("TRAMKEL_UPDATE_GOLDEN");
-    return value != nullptr && std::string(value) == "1";
-}
-
-/// Compares `actual` with the expected file, or replaces it when updating.
-void expectFile(const fs::path& expected, const std::string& actual) {
-    if (updating()) {
-        writeBytes(expected, actual);
-        return;
-    }
-    ASSERT_TRUE(fs::exists(expected)) << expected;
-    const std::string wanted = readBytes(expected);
-    if (wanted == actual) {
-        return;
-    }
-    std::size_t at = 0;
-    while (at < wanted.size() && at < actual.size() && wanted[at] == actual[at]) {
-        ++at;
-    }
-    const std::size_t from = at > 80 ? at - 80 : 0;
-    ADD_FAILURE() << expected << " differs at byte " << at << "\nexpected: …"
-                  << wanted.substr(from, 160) << "\nactual:   …" << actual.substr(from, 160);
-}
 
 class Golden : public testing::TestWithParam<std::string> {};
 
 TEST_P(Golden, WritesTheExpectedFiles) {
-    const fs::path folder = kGolden / GetParam();
+    const test::GoldenCase golden = test::goldenCase(kGolden, GetParam());
     test::TempDir output;
 
     ExportRequest request;
-    request.gpxPath = (folder / "input.gpx").string();
+    request.gpxPath = golden.input.string();
     request.directory = output.path().string();
     request.pageTitle = "tramkel";
     request.layerTitle = "Caches";
     request.htmlName = "gpx.html";
     request.poiName = "gpx.txt";
-    std::istringstream options(readBytes(folder / "args"));
-    for (std::string option; options >> option;) {
-        const std::string key = option.substr(0, option.find('='));
-        const std::string value = option.substr(option.find('=') + 1);
-        if (key == "input") {
-            request.gpxPath = (kGolden / value).string();
-        } else if (key == "lang") {
-            request.language =
-                value == "en" ? InterfaceLanguage::English : InterfaceLanguage::German;
-        } else if (key == "separator") {
-            request.decimalSeparator = value.at(0);
-        } else {
-            FAIL() << "unknown option " << option;
-        }
-    }
+    request.language = golden.language;
+    request.decimalSeparator = golden.decimalSeparator;
 
     const std::string input = readBytes(request.gpxPath);
     std::string failure;
@@ -103,19 +52,20 @@ TEST_P(Golden, WritesTheExpectedFiles) {
                 failure.replace(at, path.size(), name);
             }
         }
+        std::replace(failure.begin(), failure.end(), kDirectorySeparator, '/');
     }
 
-    if (!failure.empty() || fs::exists(folder / "expected-failure.txt")) {
-        expectFile(folder / "expected-failure.txt", failure);
+    if (!failure.empty() || fs::exists(golden.folder / "expected-failure.txt")) {
+        test::expectGoldenFile(golden, "expected-failure.txt", failure);
         EXPECT_FALSE(fs::exists(output.path() / "gpx.html"));
     } else {
-        expectFile(folder / "expected.html", readBytes(output.path() / "gpx.html"));
+        test::expectGoldenFile(golden, "expected.html", readBytes(output.path() / "gpx.html"));
     }
-    expectFile(folder / "expected.txt", readBytes(output.path() / "gpx.txt"));
+    test::expectGoldenFile(golden, "expected.txt", readBytes(output.path() / "gpx.txt"));
     EXPECT_EQ(readBytes(request.gpxPath), input) << "the input was changed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Golden, testing::ValuesIn(caseNames()),
+INSTANTIATE_TEST_SUITE_P(Cases, Golden, testing::ValuesIn(test::goldenCaseNames(kGolden)),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "gpx/gpx_loader.h"
 #include "platform/error.h"
+#include "platform/system.h"
 #include "support/temp_dir.h"
 
 namespace tramkel {
@@ -115,15 +116,15 @@ TEST(LoadGpxDocument, RejectsEmptyAndUtf16Files) {
 }
 
 TEST(LoadGpxDocument, NamesTheFullPathOfAMissingFile) {
+    const std::string path = "/nonexistent/dir/x.gpx";
     XmlDocumentService document;
     try {
-        loadGpxDocument("/nonexistent/dir/x.gpx", document);
+        loadGpxDocument(path, document);
         FAIL();
     } catch (const Error& failure) {
-        EXPECT_EQ(std::string(failure.what())
-                      .rfind("Datei /nonexistent/dir/x.gpx kann nicht geöffnet werden. ", 0),
-                  0u)
-            << failure.what();
+        const std::string expected =
+            "Datei " + absolutePath(path) + " kann nicht geöffnet werden. ";
+        EXPECT_EQ(std::string(failure.what()).rfind(expected, 0), 0u) << failure.what();
     }
 }
 

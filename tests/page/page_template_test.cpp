@@ -130,6 +130,8 @@ TEST(PageTemplate, IsPrintableAsciiAndTabsWithEveryServerFilledIn) {
     }
 }
 
+// node runs on the build machine only; a Windows build writes the same script bytes.
+#ifndef _WIN32
 // Runs `command` through the shell; returns its exit status and what it wrote.
 std::pair<int, std::string> run(const std::string& command) {
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>&1").c_str(), "r"), pclose);
@@ -226,6 +228,7 @@ console.log(gpx.CLASS_NAME, /^#[0-9A-F]{6}$/.test(gpx.randomColor()), typeof ini
     EXPECT_NE(output.find("\nOpenLayers.Layer.GPX true function undefined\n"), std::string::npos)
         << output;
 }
+#endif
 
 }  // namespace
 }  // namespace tramkel

@@ -26,7 +26,10 @@ TempDir::~TempDir() {
 }
 
 std::string TempDir::file(std::string_view name) const {
-    return (path_ / name).string();
+    // UTF-8 both ways, as the core's paths are; a narrow path is in the ANSI code page on Windows.
+    const std::u8string utf8Name(name.begin(), name.end());
+    const std::u8string path = (path_ / utf8Name).u8string();
+    return {path.begin(), path.end()};
 }
 
 std::string readBytes(const std::filesystem::path& path) {

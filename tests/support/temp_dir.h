@@ -15,7 +15,7 @@ class TempDir {
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    /// The path of `name` inside the directory, as a string.
+    /// The path of `name` (UTF-8) inside the directory, as a UTF-8 string.
     std::string file(std::string_view name) const;
 
   private:

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/export_run.h"
 #include "app/preview_server.h"
@@ -33,7 +34,9 @@ constexpr std::string_view kUsage =
 
 class ConsoleUi : public tramkel::ExportUi {
   public:
-    void showInformation(const std::string& message) override { std::cout << message << '\n'; }
+    void showInformation(const std::string& message) override {
+        tramkel::printLine(stdout, message);
+    }
 
     // A page opened from disk shows no markers in today's browsers; the preview opens it instead.
     void openPage(const tramkel::ExportOutcome&) override {}
@@ -62,8 +65,9 @@ void servePreview(const tramkel::ExportRequest& request, const tramkel::ExportOu
     tramkel::waitForInterrupt();
 }
 
-/// The options of `argv`, or nothing when they are not usable.
-std::optional<Options> parse(int argc, char** argv) {
+/// The options in `arguments` (the program first), or nothing when they are not usable.
+std::optional<Options> parse(const std::vector<std::string>& arguments) {
+    const std::size_t argc = arguments.size();
     Options options;
     tramkel::ExportRequest& request = options.request;
     request.directory = ".";
@@ -73,13 +77,13 @@ std::optional<Options> parse(int argc, char** argv) {
     request.poiName = "gpx.txt";
     bool haveGpx = false;
 
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
+    for (std::size_t i = 1; i < argc; ++i) {
+        const std::string_view argument = arguments[i];
         const auto value = [&](std::string& target) {
             if (i + 1 >= argc) {
                 return false;
             }
-            target = argv[++i];
+            target = arguments[++i];
             return true;
         };
         bool ok = true;
@@ -127,7 +131,7 @@ std::optional<Options> parse(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::optional<Options> options = parse(argc, argv);
+    const std::optional<Options> options = parse(tramkel::commandLineArguments(argc, argv));
     if (!options) {
         std::cerr << kUsage;
         return 2;
@@ -146,8 +150,7 @@ int main(int argc, char** argv) {
         }
         return 0;
     } catch (const std::exception& failure) {
-        std::cout.flush();
-        std::cerr << tramkel::failureText(failure.what()) << '\n';
+        tramkel::printLine(stderr, tramkel::failureText(failure.what()));
         return 1;
     }
 }

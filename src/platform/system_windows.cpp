@@ -1,0 +1,98 @@
+#include <objbase.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/system.h"
+#include "platform/win32.h"
+
+namespace tramkel {
+
+namespace win32 {
+
+ShellOpenRequest shellOpenRequest(const std::string& target, const std::string& directory) {
+    return {L"open", widen(target), L"", widen(directory), SW_SHOW};
+}
+
+std::wstring folderOf(std::wstring_view programPath) {
+    const std::size_t cut = programPath.find_last_of(L"\\:");
+    return std::wstring(cut == std::wstring_view::npos ? std::wstring_view()
+                                                       : programPath.substr(0, cut + 1));
+}
+
+}  // namespace win32
+
+char userDecimalSeparator() {
+    wchar_t separator[8] = {};
+    const int length = ::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8);
+    // The number reader works on single ASCII characters; anything else cannot be told apart.
+    if (length == 2 && separator[0] > L' ' && separator[0] < 0x7F) {
+        return static_cast<char>(separator[0]);
+    }
+    return '.';
+}
+
+std::string programFolder() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) {
+            return withTrailingSeparator(absolutePath("."));
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);  // truncated: a long-path installation
+    }
+    return win32::narrow(win32::folderOf(path));
+}
+
+void openWithDesktop(const std::string& target, const std::string& directory) {
+    const win32::ShellOpenRequest request = win32::shellOpenRequest(target, directory);
+    // Shell extensions that handle the request may be COM objects.
+    const HRESULT com =
+        ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    ::ShellExecuteW(nullptr, request.operation.c_str(), request.file.c_str(),
+                    request.parameters.c_str(), request.directory.c_str(), request.showCommand);
+    if (SUCCEEDED(com)) {
+        ::CoUninitialize();
+    }
+}
+
+std::vector<std::string> commandLineArguments(int, char**) {
+    int count = 0;
+    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    if (wide == nullptr) {
+        return arguments;
+    }
+    arguments.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        arguments.push_back(win32::narrow(wide[i]));
+    }
+    ::LocalFree(wide);
+    return arguments;
+}
+
+void printLine(std::FILE* stream, std::string_view utf8) {
+    std::fflush(stream);
+    const HANDLE handle = ::GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (::GetConsoleMode(handle, &mode)) {
+        // A console shows UTF-16 as it is, whatever its code page.
+        const std::wstring line = win32::widen(utf8) + L"\r\n";
+        DWORD written = 0;
+        ::WriteConsoleW(handle, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+        return;
+    }
+    // Redirected: the same bytes as elsewhere.
+    std::fwrite(utf8.data(), 1, utf8.size(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+}  // namespace tramkel

@@ -1,0 +1,102 @@
+#include "support/golden.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/code_page.h"
+#include "support/temp_dir.h"
+
+namespace tramkel::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool updating() {
+#ifdef _WIN32
+    return false;  // the reference files hold what the build on Linux writes
+#else
+    const char* value = std::getenv("TRAMKEL_UPDATE_GOLDEN");
+    return value != nullptr && std::string(value) == "1";
+#endif
+}
+
+/// The expected file's bytes as this platform writes them; the failure text is no file of the run.
+std::string expectedBytes(const GoldenCase& golden, const fs::path& file) {
+    std::string bytes = readBytes(file);
+#ifdef _WIN32
+    if (golden.ansiOnWindows && file.filename() != "expected-failure.txt") {
+        std::string ansi;
+        appendInSystemCodePage(ansi, bytes);
+        return ansi;
+    }
+#else
+    (void)golden;
+#endif
+    return bytes;
+}
+
+}  // namespace
+
+std::vector<std::string> goldenCaseNames(const fs::path& root) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root)) {
+        if (entry.is_directory()) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+GoldenCase goldenCase(const fs::path& root, const std::string& name) {
+    GoldenCase golden;
+    golden.name = name;
+    golden.folder = root / name;
+    golden.input = golden.folder / "input.gpx";
+    std::istringstream options(readBytes(golden.folder / "args"));
+    for (std::string option; options >> option;) {
+        const std::string key = option.substr(0, option.find('='));
+        const std::string value = option.substr(option.find('=') + 1);
+        if (key == "input") {
+            golden.input = root / value;
+        } else if (key == "lang") {
+            golden.language =
+                value == "en" ? InterfaceLanguage::English : InterfaceLanguage::German;
+        } else if (key == "separator") {
+            golden.decimalSeparator = value.at(0);
+        } else if (option == "windows=ansi") {
+            golden.ansiOnWindows = true;
+        } else {
+            throw std::runtime_error("unknown option " + option + " in " + name);
+        }
+    }
+    return golden;
+}
+
+void expectGoldenFile(const GoldenCase& golden, const std::string& fileName,
+                      const std::string& actual) {
+    const fs::path expected = golden.folder / fileName;
+    if (updating()) {
+        writeBytes(expected, actual);
+        return;
+    }
+    ASSERT_TRUE(fs::exists(expected)) << expected;
+    const std::string wanted = expectedBytes(golden, expected);
+    if (wanted == actual) {
+        return;
+    }
+    std::size_t at = 0;
+    while (at < wanted.size() && at < actual.size() && wanted[at] == actual[at]) {
+        ++at;
+    }
+    const std::size_t from = at > 80 ? at - 80 : 0;
+    ADD_FAILURE() << expected << " differs at byte " << at << "\nexpected: …"
+                  << wanted.substr(from, 160) << "\nactual:   …" << actual.substr(from, 160);
+}
+
+}  // namespace tramkel::test

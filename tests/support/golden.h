@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gpx/records.h"
+
+namespace tramkel::test {
+
+/// A reference case: a folder below tests/app/golden with the run's options ("args"), its input
+/// (input.gpx, or the file that "input=" names) and what the run must write (expected.txt,
+/// expected.html) or report (expected-failure.txt).
+struct GoldenCase {
+    std::string name;
+    std::filesystem::path folder;
+    std::filesystem::path input;
+    InterfaceLanguage language = InterfaceLanguage::German;
+    char decimalSeparator = '.';
+    /// Option "windows=ansi": the non-ASCII text of the output comes out of the XML parser (a
+    /// declared single-byte encoding, character references), so on Windows the files hold it in
+    /// the ANSI code page. Without it the input's own bytes pass through on Windows as they are.
+    bool ansiOnWindows = false;
+};
+
+/// The names of the cases below `root`, sorted.
+std::vector<std::string> goldenCaseNames(const std::filesystem::path& root);
+
+/// The case `name` below `root`; throws std::runtime_error for an option it does not know.
+GoldenCase goldenCase(const std::filesystem::path& root, const std::string& name);
+
+/// Checks `actual` against the case's expected file `fileName` (the output files as this
+/// platform writes them), and reports where they part. With TRAMKEL_UPDATE_GOLDEN=1 (outside
+/// Windows) it rewrites the file from `actual` instead, for review with git diff.
+void expectGoldenFile(const GoldenCase& golden, const std::string& fileName,
+                      const std::string& actual);
+
+}  // namespace tramkel::test
