@@ -134,8 +134,7 @@ void appendInSystemCodePage(std::string& out, std::string_view utf8) {
         out.append(utf8);
         return;
     }
-    // One line at a time: keep the conversion buffer between calls.
-    thread_local std::wstring wide;
+    std::wstring wide;
     const int utf8Size = static_cast<int>(utf8.size());
     wide.resize(static_cast<std::size_t>(
         ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), utf8Size, nullptr, 0)));
