@@ -117,19 +117,18 @@ void writeCoordinateLines(LineSink& out, const ExportSummary& summary, std::stri
     line += ';';
     out.writeLine(line);
 
-    line = " var bbmin = lonLatToMercator(new OpenLayers.LonLat(";
-    appendNumberText(line, summary.minLongitude);
-    line += ", ";
-    appendNumberText(line, summary.minLatitude);
-    line += ")); ";
-    out.writeLine(line);
-
-    line = " var bbmax = lonLatToMercator(new OpenLayers.LonLat(";
-    appendNumberText(line, summary.maxLongitude);
-    line += ", ";
-    appendNumberText(line, summary.maxLatitude);
-    line += ")); ";
-    out.writeLine(line);
+    const auto writeCorner = [&](const char* name, double longitude, double latitude) {
+        line = " var ";
+        line += name;
+        line += " = lonLatToMercator(new OpenLayers.LonLat(";
+        appendNumberText(line, longitude);
+        line += ", ";
+        appendNumberText(line, latitude);
+        line += ")); ";
+        out.writeLine(line);
+    };
+    writeCorner("bbmin", summary.minLongitude, summary.minLatitude);
+    writeCorner("bbmax", summary.maxLongitude, summary.maxLatitude);
 }
 
 void writeBanner(LineSink& out, InterfaceLanguage language) {

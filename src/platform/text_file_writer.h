@@ -30,6 +30,9 @@ class TextFileWriter final : public LineSink {
     const std::string& path() const { return path_; }
 
   private:
+    /// Lines are gathered up to about this many bytes before they are written out.
+    static constexpr std::size_t kBufferSize = 64 * 1024;
+
     void flush();
     /// Throws Error "Datei <path> kann nicht <participle> werden. <system reason>".
     [[noreturn]] void fail(const char* participle, int error) const;

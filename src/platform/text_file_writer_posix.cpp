@@ -4,16 +4,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/code_page.h"
 #include "platform/error.h"
 #include "platform/system.h"
 #include "platform/text_file_writer.h"
 
 namespace tramkel {
-namespace {
-constexpr std::size_t kBufferSize = 64 * 1024;
-}
-
 TextFileWriter::TextFileWriter(std::string path) : path_(std::move(path)) {
     fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd_ < 0) {
@@ -30,14 +25,6 @@ TextFileWriter::~TextFileWriter() {
         } catch (const Error&) {
         }
         ::close(fd_);
-    }
-}
-
-void TextFileWriter::writeLine(std::string_view utf8Line) {
-    appendInSystemCodePage(buffer_, utf8Line);
-    buffer_ += "\r\n";
-    if (buffer_.size() >= kBufferSize) {
-        flush();
     }
 }
 

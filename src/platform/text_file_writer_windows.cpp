@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/code_page.h"
 #include "platform/error.h"
 #include "platform/system.h"
 #include "platform/text_file_writer.h"
@@ -9,8 +8,6 @@
 
 namespace tramkel {
 namespace {
-
-constexpr std::size_t kBufferSize = 64 * 1024;
 
 /// The length of the path as Windows resolves it, in UTF-16 units.
 std::size_t fullPathLength(const std::wstring& path) {
@@ -46,14 +43,6 @@ TextFileWriter::~TextFileWriter() {
         } catch (const Error&) {
         }
         ::CloseHandle(handle_);
-    }
-}
-
-void TextFileWriter::writeLine(std::string_view utf8Line) {
-    appendInSystemCodePage(buffer_, utf8Line);
-    buffer_ += "\r\n";
-    if (buffer_.size() >= kBufferSize) {
-        flush();
     }
 }
 
