@@ -80,15 +80,15 @@ double readCoordinate(std::string_view text) {
 
 std::string_view iconFor(std::string_view type) {
     if (type == "Geocache|Traditional Cache") {
-        return TRAMKEL_OPENLAYERS_SERVER "/dev/img/marker-green.png";
+        return TRAMKEL_MARKER_IMAGES_URL "marker-green.png";
     }
     if (type == "Geocache|Unknown Cache") {
-        return TRAMKEL_OPENLAYERS_SERVER "/dev/img/marker-blue.png";
+        return TRAMKEL_MARKER_IMAGES_URL "marker-blue.png";
     }
     if (type == "Geocache|Multi-cache") {
-        return TRAMKEL_OPENLAYERS_SERVER "/dev/img/marker-gold.png";
+        return TRAMKEL_MARKER_IMAGES_URL "marker-gold.png";
     }
-    return TRAMKEL_OPENLAYERS_SERVER "/dev/img/marker.png";
+    return TRAMKEL_MARKER_IMAGES_URL "marker.png";
 }
 
 }  // namespace

@@ -61,12 +61,10 @@ std::optional<std::string_view> childText(XmlNode element, const XmlPath& path,
 }  // namespace
 
 std::string_view iconUrlForType(std::string_view type) {
-    static constexpr std::string_view kTraditional =
-        TRAMKEL_OPENLAYERS_SERVER "/dev/img/marker-green.png";
-    static constexpr std::string_view kUnknown =
-        TRAMKEL_OPENLAYERS_SERVER "/dev/img/marker-blue.png";
-    static constexpr std::string_view kMulti = TRAMKEL_OPENLAYERS_SERVER "/dev/img/marker-gold.png";
-    static constexpr std::string_view kOther = TRAMKEL_OPENLAYERS_SERVER "/dev/img/marker.png";
+    static constexpr std::string_view kTraditional = TRAMKEL_MARKER_IMAGES_URL "marker-green.png";
+    static constexpr std::string_view kUnknown = TRAMKEL_MARKER_IMAGES_URL "marker-blue.png";
+    static constexpr std::string_view kMulti = TRAMKEL_MARKER_IMAGES_URL "marker-gold.png";
+    static constexpr std::string_view kOther = TRAMKEL_MARKER_IMAGES_URL "marker.png";
     if (type == "Geocache|Traditional Cache") {
         return kTraditional;
     }

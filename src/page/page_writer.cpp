@@ -131,22 +131,29 @@ void writeCoordinateLines(LineSink& out, const ExportSummary& summary, std::stri
     writeCorner("bbmax", summary.maxLongitude, summary.maxLatitude);
 }
 
-void writeBanner(LineSink& out, InterfaceLanguage language) {
-    out.writeLine(
-        "<div style=\"position:fixed; bottom:0px; right:0px; width:170px; height:20px; "
-        "z-index: 10000;\" id=\"banner\">");
-    if (language == InterfaceLanguage::German) {
-        out.writeLine("<a href=\"" TRAMKEL_BANNER_SITE "/tramkel.html\" target=\"_top\">");
-        out.writeLine("<img src=\"" TRAMKEL_BANNER_SITE
-                      "/banner_de.png\" border=\"0\" alt=\"Erstellt mit tramkel\" width=\"170\" "
-                      "height=\"20\" />");
-    } else {
-        out.writeLine("<a href=\"" TRAMKEL_BANNER_SITE "/tramkel_en.html\" target=\"_top\">");
-        out.writeLine("<img src=\"" TRAMKEL_BANNER_SITE
-                      "/banner_en.png\" border=\"0\" alt=\"Erstellt mit tramkel\" width=\"170\" "
-                      "height=\"20\" />");
+/// Appends the banner picture with `caption` on it, an SVG image percent-encoded for a data
+/// address inside a double-quoted attribute.
+void appendBannerImage(std::string& out, std::string_view caption) {
+    std::string svg =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='170' height='20'>"
+        "<rect width='170' height='20' fill='#24476b'/>"
+        "<text x='85' y='14' font-family='Helvetica,Arial,sans-serif' font-size='12' "
+        "fill='#ffffff' text-anchor='middle'>";
+    svg += caption;
+    svg += "</text></svg>";
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (const char c : svg) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+            (byte >= '0' && byte <= '9') ||
+            std::string_view("-._~'/:=,").find(c) != std::string_view::npos) {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        }
     }
-    out.writeLine("</a></div>");
 }
 
 }  // namespace
@@ -161,6 +168,36 @@ PoiLayerStatement PoiLayerStatement::build(std::string_view layerTitle,
     appendScriptStringText(text, poiFileName);
     text += "\", projection: map.displayProjection } ); map.addLayer(tramkel);";
     return statement;
+}
+
+void writeBanner(LineSink& out, InterfaceLanguage language, std::string_view site) {
+    const bool german = language == InterfaceLanguage::German;
+    out.writeLine(
+        "<div style=\"position:fixed; bottom:0px; right:0px; width:170px; height:20px; "
+        "z-index: 10000;\" id=\"banner\">");
+    std::string line;
+    if (site.empty()) {
+        // No site of the maker's to link to: the page carries the image itself, so that it
+        // shows no broken image and no dead link.
+        out.writeLine("<span>");
+        line = "<img src=\"data:image/svg+xml,";
+        appendBannerImage(line, german ? "Erstellt mit tramkel" : "Made with tramkel");
+        line += "\" border=\"0\" alt=\"Erstellt mit tramkel\" width=\"170\" height=\"20\" />";
+        out.writeLine(line);
+        out.writeLine("</span></div>");
+        return;
+    }
+    line = "<a href=\"";
+    line += site;
+    line += german ? "/tramkel.html" : "/tramkel_en.html";
+    line += "\" target=\"_top\">";
+    out.writeLine(line);
+    line = "<img src=\"";
+    line += site;
+    line += german ? "/banner_de.png" : "/banner_en.png";
+    line += "\" border=\"0\" alt=\"Erstellt mit tramkel\" width=\"170\" height=\"20\" />";
+    out.writeLine(line);
+    out.writeLine("</a></div>");
 }
 
 PageMarker pageMarkerOf(std::string_view line) {
@@ -206,7 +243,7 @@ void writePage(LineSink& out, const PageContent& content) {
                 out.writeLine(line);
                 break;
             case PageMarker::Banner:
-                writeBanner(out, content.language);
+                writeBanner(out, content.language, TRAMKEL_BANNER_SITE);
                 break;
         }
     }

@@ -30,6 +30,10 @@ enum class PageMarker { None, Variables, LayerStatement, Title, Banner };
 
 PageMarker pageMarkerOf(std::string_view line);
 
+/// Writes the banner block: with a `site` (scheme and host), the language's link to it and its
+/// banner image from there; without one, a banner image that the page carries itself.
+void writeBanner(LineSink& out, InterfaceLanguage language, std::string_view site);
+
 /// Writes the page from the template into `out`, each marker line replaced by its generated lines.
 void writePage(LineSink& out, const PageContent& content);
 

@@ -26,7 +26,7 @@ constexpr std::string_view kHeader =
     "<gpx xmlns=\"http://www.topografix.com/GPX/1/0\" "
     "xmlns:groundspeak=\"http://www.groundspeak.com/cache/1/0\">\n";
 constexpr std::string_view kFooter = "</gpx>\n";
-const std::string kDefaultIcon = std::string(TRAMKEL_OPENLAYERS_SERVER) + "/dev/img/marker.png";
+const std::string kDefaultIcon = std::string(TRAMKEL_MARKER_IMAGES_URL) + "marker.png";
 
 std::string repeated(std::string_view text, std::size_t times) {
     std::string out;

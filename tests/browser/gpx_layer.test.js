@@ -1,7 +1,7 @@
 'use strict';
 
-// The page's own GPX layer class, OpenLayers.Layer.GPX, made on a written page with the library
-// build that carries the older API the class is written against.
+// The page's own GPX layer class, OpenLayers.Layer.GPX, made on a written page, with either
+// OpenLayers 2.13.1 build.
 
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
@@ -51,7 +51,7 @@ const waypoints = [
 
 const hexColour = /^#[0-9A-F]{6}$/;
 
-describe('the GPX layer class', () => {
+for (const build of Object.keys(h.libraryBuilds)) describe(`the GPX layer class with the ${build} build`, () => {
     const session = {};
     before(async () => {
         session.dir = h.makeTempDir();
@@ -61,7 +61,7 @@ describe('the GPX layer class', () => {
         session.server = await h.serveDirectory(session.dir);
         session.browser = await h.launchBrowser();
         Object.assign(session, await h.openPage(session.browser, `${session.server.origin}/gpx.html`,
-            { build: 'olderApi', localOrigin: session.server.origin }));
+            { build, localOrigin: session.server.origin }));
         // The waypoints of the POI file lie where the GPX layer puts its markers: hide them.
         await session.page.evaluate(() =>
             map.getLayersByClass('OpenLayers.Layer.Text')[0].setVisibility(false));
@@ -175,7 +175,8 @@ describe('the GPX layer class', () => {
             const [x, y] = mercator(waypoints[i].lon, waypoints[i].lat);
             assert.ok(Math.abs(marker.lonlat[0] - x) < 1e-6 && Math.abs(marker.lonlat[1] - y) < 1e-6,
                 `position of waypoint ${i}`);
-            assert.equal(marker.icon, `${h.config.openLayersServer}/api/img/marker.png`);
+            // The library's own marker, from the folder beside the library.
+            assert.equal(marker.icon, new URL('img/marker.png', h.config.openLayersUrl).href);
             assert.ok(marker.tipOff.every((off) => Math.abs(off) <= 1),
                 `tip of marker ${i} off by ${marker.tipOff}`);
             assert.equal(marker.popup, waypoints[i].popup);
@@ -289,6 +290,6 @@ describe('the GPX layer class', () => {
         assert.equal(await session.page.evaluate(() => window.tramkelInjected), undefined);
         assert.deepEqual(session.problems.pageErrors, []);
         assert.deepEqual(session.problems.dialogs, []);
-        assert.deepEqual(session.standIns.unexpected, []);
+        assert.deepEqual(session.standIns.notFound, []);
     });
 });

@@ -1,8 +1,9 @@
 'use strict';
 
 // What the browser suites share: the exporter, a local web server for its output, headless
-// Chromium, and local answers for every request the page makes to the servers it names, so that
-// the page runs against the real OpenLayers library without reaching the internet.
+// Chromium, and local stand-ins for the web servers the page uses, answering what those servers
+// answer today (and 404 for everything else), so that the page runs against the real OpenLayers
+// library without reaching the internet.
 
 const { chromium } = require('playwright-core');
 const { execFile, spawn } = require('node:child_process');
@@ -20,26 +21,25 @@ function setting(name, fallback) {
     return value;
 }
 
-function origin(name) {
-    return new URL(setting(name)).origin;
-}
-
 const config = {
     exporter: setting('TRAMKEL_EXPORT'),
     chromium: setting('TRAMKEL_CHROMIUM', '/usr/bin/chromium'),
     openLayersDir: setting('TRAMKEL_OPENLAYERS_DIR', '/usr/share/javascript/openlayers'),
-    openLayersServer: origin('TRAMKEL_OPENLAYERS_SERVER'),
-    osmServer: origin('TRAMKEL_OSM_SERVER'),
-    bannerSite: origin('TRAMKEL_BANNER_SITE'),
+    // The addresses the exporter was built with. The stand-ins do not follow them: they serve
+    // what the real servers serve, so that a page pointing elsewhere fails here as it would for
+    // its users.
+    openLayersUrl: setting('TRAMKEL_OPENLAYERS_URL'),
+    markerImagesUrl: setting('TRAMKEL_MARKER_IMAGES_URL'),
+    osmLayersUrl: setting('TRAMKEL_OSM_LAYERS_URL'),
+    bannerSite: process.env.TRAMKEL_BANNER_SITE || '',
     fixtures: path.join(__dirname, 'fixtures'),
 };
 
-// The two builds of OpenLayers 2.13.1 that Debian ships. Only the tests build still carries
-// the older API (OpenLayers.Class.create, OpenLayers.loadURL, OpenLayers.Ajax) that the page's
-// GPX layer class is written against.
+// The two builds of OpenLayers 2.13.1 that Debian ships. openlayers.org serves the full one; the
+// tests build, which still carries the older API, stands for a copy a user hosts himself.
 const libraryBuilds = {
     full: 'OpenLayers.js',
-    olderApi: 'OpenLayers.tests.js',
+    tests: 'OpenLayers.tests.js',
 };
 
 // Every host but the local web server resolves to nothing: a request that no stand-in answers
@@ -249,13 +249,22 @@ function png(width, height, colourAt) {
     ]);
 }
 
-// A pale tile with a faint grid, so that panning and zooming stay visible in screenshots.
-const tilePng = png(256, 256, (x, y) => {
-    if (x === 0 || y === 0) {
-        return [205, 199, 187];
-    }
-    return x % 64 === 0 || y % 64 === 0 ? [229, 224, 214] : [242, 239, 233];
-});
+// Pale tiles with a faint grid, so that panning and zooming stay visible in screenshots; each
+// tile service its own colour, so that a screenshot tells which one it shows.
+function gridTile(paper, line) {
+    return png(256, 256, (x, y) => {
+        if (x === 0 || y === 0) {
+            return line.map((c) => c - 24);
+        }
+        return x % 64 === 0 || y % 64 === 0 ? line : paper;
+    });
+}
+const tiles = {
+    mapnik: gridTile([242, 239, 233], [229, 224, 214]),
+    openTopoMap: gridTile([236, 243, 228], [214, 226, 200]),
+    // What tile.openstreetmap.org sends instead of a tile to a request without a Referer.
+    blocked: png(256, 256, () => [214, 64, 64]),
+};
 
 // Banners the size of the real ones, with a word on them so that screenshots show what they are.
 function bannerSvg(colour, text) {
@@ -272,65 +281,62 @@ const banners = {
     en: bannerSvg('#1c3c8c', 'Made with tramkel'),
 };
 
-// ---- Stand-in scripts ----
-
-// The OpenStreetMap layer definitions: the two layers the page makes, as subclasses of the
-// library's own OSM layer, with tiles from the stand-in tile answer.
-function openStreetMapScript() {
-    const layer = (className, tileSet) => `
-OpenLayers.Layer.OSM.${className} = OpenLayers.Class(OpenLayers.Layer.OSM, {
-    initialize: function (name, options) {
-        var url = ${JSON.stringify(`${config.osmServer}/stand-in-tiles/${tileSet}/`)} +
-            '\${z}/\${x}/\${y}.png';
-        options = OpenLayers.Util.extend({ numZoomLevels: 19 }, options);
-        OpenLayers.Layer.OSM.prototype.initialize.apply(this, [name, url, options]);
-    },
-    CLASS_NAME: 'OpenLayers.Layer.OSM.${className}'
-});
-`;
-    return '// Stand-in OpenStreetMap layer definitions for the browser tests.\n' +
-        layer('Mapnik', 'mapnik') + layer('Osmarender', 'osmarender');
-}
-
-// Debian ships no separate Ajax module: OpenLayers 2.13 folded it into its deprecated API,
-// which the tests build carries.
-const ajaxScript = '// The Ajax module is part of the library build served as OpenLayers.js.\n';
-
 const bannerTargetPage = '<!DOCTYPE html><title>tramkel</title><p>Stand-in banner target.</p>';
 
-/// Answers the requests a page makes to the configured servers. `served` lists every answered
-/// address, `unexpected` every request that nothing here answers (the suites expect none).
+// OpenStreetMap's layer definitions for OpenLayers 2 as www.openstreetmap.org serves them today:
+// Mapnik from tile.openstreetmap.org, and the two OpenCycleMap layers, whose tiles now need a
+// key. Osmarender is gone.
+const openStreetMapScript = fs.readFileSync(path.join(__dirname, 'stand-ins', 'OpenStreetMap.js'));
+
+const tileCoordinates = String.raw`\d+\/\d+\/\d+\.png`;
+
+/// The web as the page meets it today: what openlayers.org, www.openstreetmap.org and the tile
+/// servers answer (checked against their published sources), and the banner site the exporter
+/// was built with, if any. Every other address is answered 404 and recorded in `notFound`.
+/// `served` lists every answered address; `tileRequests` every tile request with its answer.
 class StandIns {
     constructor(build) {
         const library = path.join(config.openLayersDir, libraryBuilds[build]);
-        const fromDebian = (file) => () => ({ path: path.join(config.openLayersDir, file) });
-        const body = (text, type) => () => ({ body: text, contentType: type });
+        const fromDebian = (file) => ({ path: path.join(config.openLayersDir, file) });
+        const body = (text, contentType) => () => ({ body: text, contentType });
+        const anyOrigin = { 'Access-Control-Allow-Origin': '*' };
         this.served = [];
-        this.unexpected = [];
+        this.notFound = [];
+        this.tileRequests = [];
         this.rules = [
-            [config.openLayersServer, /^\/api\/OpenLayers\.js$/, () => ({ path: library })],
-            [config.openLayersServer, /^\/api\/Ajax\.js$/, body(ajaxScript, 'text/javascript')],
-            [config.openLayersServer, /^\/(?:api|dev)\/img\/([\w-]+\.(?:png|gif))$/,
-             (m) => fromDebian(`img/${m[1]}`)()],
-            [config.openLayersServer, /^\/api\/(theme\/default\/(?:[\w-]+\/)*[\w-]+\.(?:css|png|gif))$/,
-             (m) => fromDebian(m[1])()],
-            [config.osmServer, /^\/openlayers\/OpenStreetMap\.js$/,
-             body(openStreetMapScript(), 'text/javascript')],
-            [config.osmServer, /^\/stand-in-tiles\/(?:mapnik|osmarender)\/\d+\/\d+\/\d+\.png$/,
-             body(tilePng, 'image/png')],
-            [config.bannerSite, /^\/banner_(de|en)\.png$/,
-             (m) => ({ body: banners[m[1]], contentType: 'image/svg+xml' })],
-            [config.bannerSite, /^\/tramkel(?:_en)?\.html$/, body(bannerTargetPage, 'text/html')],
+            // Only the versioned folder still holds OpenLayers 2.13.1.
+            ['https://openlayers.org', /^\/api\/2\.13\.1\/OpenLayers\.js$/, () => ({ path: library })],
+            ['https://openlayers.org', /^\/api\/2\.13\.1\/(img\/[\w-]+\.(?:png|gif))$/,
+                (m) => fromDebian(m[1])],
+            ['https://openlayers.org',
+                /^\/api\/2\.13\.1\/(theme\/default\/(?:[\w-]+\/)*[\w-]+\.(?:css|png|gif))$/,
+                (m) => fromDebian(m[1])],
+            ['https://www.openstreetmap.org', /^\/openlayers\/OpenStreetMap\.js$/,
+                body(openStreetMapScript, 'text/javascript')],
+            // Tiles without a Referer are refused, as the tile usage policy is enforced now.
+            ['https://tile.openstreetmap.org', new RegExp(`^\\/${tileCoordinates}$`),
+                (m, request) => (request.headers().referer
+                    ? { body: tiles.mapnik, contentType: 'image/png', headers: anyOrigin }
+                    : { status: 403, body: tiles.blocked, contentType: 'image/png',
+                        headers: anyOrigin })],
+            ['https://tile.openmaps.fr', new RegExp(`^\\/opentopomap\\/${tileCoordinates}$`),
+                body(tiles.openTopoMap, 'image/png')],
         ];
+        if (config.bannerSite) {
+            this.rules.push(
+                [config.bannerSite, /^\/banner_(de|en)\.png$/,
+                    (m) => ({ body: banners[m[1]], contentType: 'image/svg+xml' })],
+                [config.bannerSite, /^\/tramkel(?:_en)?\.html$/, body(bannerTargetPage, 'text/html')]);
+        }
     }
 
-    /// The answer for `address`, or null when nothing here serves it.
-    answer(address) {
-        const url = new URL(address);
+    /// The answer for `request`, or null when nothing here serves it.
+    answer(request) {
+        const url = new URL(request.url());
         for (const [server, pattern, make] of this.rules) {
-            const match = url.origin === server && url.pathname.match(pattern);
+            const match = url.origin === new URL(server).origin && url.pathname.match(pattern);
             if (match) {
-                const answer = make(match);
+                const answer = make(match, request);
                 if (answer.path && !fs.existsSync(answer.path)) {
                     return null;
                 }
@@ -341,19 +347,23 @@ class StandIns {
     }
 
     async handle(route, localOrigin) {
-        const address = route.request().url();
+        const request = route.request();
+        const address = request.url();
         const url = new URL(address);
-        if (url.protocol === 'file:' || url.origin === localOrigin) {
+        if (url.protocol === 'file:' || url.protocol === 'data:' || url.origin === localOrigin) {
             await route.continue();
             return;
         }
-        const answer = this.answer(address);
+        const answer = this.answer(request);
         if (!answer) {
-            this.unexpected.push(address);
-            await route.abort('namenotresolved');
+            this.notFound.push(address);
+            await route.fulfill({ status: 404, body: 'Not Found', contentType: 'text/plain' });
             return;
         }
         this.served.push(address);
+        if (/\.png$/.test(url.pathname) && /tile/.test(url.hostname)) {
+            this.tileRequests.push({ address, status: answer.status || 200 });
+        }
         await route.fulfill({ status: 200, ...answer });
     }
 }
@@ -361,7 +371,7 @@ class StandIns {
 /// Opens `address` in a fresh browser context with the stand-ins of the given library build,
 /// and waits until the page and everything it loads have settled.
 async function openPage(browser, address, { build, localOrigin, viewport } = {}) {
-    const context = await browser.newContext({ viewport: viewport || { width: 1024, height: 700 } });
+    const context = await browser.newContext({ viewport: viewport || { width: 1024, height: 768 } });
     const standIns = new StandIns(build);
     await context.route('**/*', (route) => standIns.handle(route, localOrigin));
     const page = await context.newPage();
@@ -402,4 +412,5 @@ module.exports = {
     servePreview,
     openPage,
     readPoiFile,
+    StandIns,
 };

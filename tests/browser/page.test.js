@@ -1,7 +1,8 @@
 'use strict';
 
 // The written map page as its users see it: exported from fixture GPX files by the command-line
-// exporter, served over HTTP and opened in headless Chromium with the real OpenLayers 2 library.
+// exporter, served over HTTP and opened in headless Chromium with the real OpenLayers 2 library,
+// against stand-ins that answer what the page's servers answer today.
 
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
@@ -9,7 +10,6 @@ const fs = require('node:fs');
 const path = require('node:path');
 const h = require('./harness');
 
-const olServer = h.config.openLayersServer;
 const fixture = (name) => path.join(h.config.fixtures, name);
 
 // The export options of every page here: none of them is the default, so that the page must
@@ -48,24 +48,17 @@ const caches = {
 };
 
 const banners = {
-    de: { href: '/tramkel.html', image: '/banner_de.png' },
-    en: { href: '/tramkel_en.html', image: '/banner_en.png' },
+    de: { href: '/tramkel.html', image: '/banner_de.png', caption: 'Erstellt mit tramkel' },
+    en: { href: '/tramkel_en.html', image: '/banner_en.png', caption: 'Made with tramkel' },
 };
 
-// The full build lacks the older API that the page's GPX layer class is written against, so
-// the statement that makes that class fails; the rest of the page must not mind.
-const gpxClassStatement = 'OpenLayers.Layer.GPX = OpenLayers.Class.create();';
-const expectedPageErrors = {
-    full: ['OpenLayers.Class.create is not a function'],
-    olderApi: [],
-};
-
-function lineOf(file, text) {
-    const lines = fs.readFileSync(file, 'utf8').split('\r\n');
-    const index = lines.findIndex((line) => line.includes(text));
-    assert.notEqual(index, -1, `${file} has no line with ${text}`);
-    return index + 1;
-}
+// The two base layers, the tile server each draws from, and the attribution each must show.
+const baseLayers = [
+    { name: 'Mapnik', className: 'OpenLayers.Layer.OSM.Mapnik', tiles: 'https://tile.openstreetmap.org/',
+        attribution: /© OpenStreetMap contributors/ },
+    { name: 'OpenTopoMap', className: 'OpenLayers.Layer.OSM.OpenTopoMap',
+        tiles: 'https://tile.openmaps.fr/opentopomap/', attribution: /© OpenTopoMap-R.*© OpenStreetMap/ },
+];
 
 /// Exports `gpx` into a new directory, serves it and opens the page; `after` closes everything.
 /// The page is served `via` a plain web server for the directory, as a web space serves the two
@@ -136,7 +129,7 @@ async function closePopupOf(page, index) {
 }
 
 function assertNoStrayTraffic(session) {
-    assert.deepEqual(session.standIns.unexpected, [], 'requests to hosts the page must not use');
+    assert.deepEqual(session.standIns.notFound, [], 'requests that today\'s web answers with 404');
     assert.deepEqual(session.problems.failedRequests, []);
     assert.deepEqual(session.problems.consoleErrors, []);
     assert.deepEqual(session.problems.dialogs, []);
@@ -157,7 +150,7 @@ for (const build of Object.keys(h.libraryBuilds)) {
                     displayProjection: map.displayProjection.getCode(),
                     maxExtent: map.maxExtent.toArray(),
                     maxResolution: map.maxResolution,
-                    zoomLevels: map.getNumZoomLevels(),
+                    zoomLevels: map.numZoomLevels,
                     units: map.units,
                 }));
                 assert.deepEqual(setUp, {
@@ -174,7 +167,7 @@ for (const build of Object.keys(h.libraryBuilds)) {
                 });
             });
 
-            it('shows Mapnik, offers Osmarender, and the waypoints as overlay', async () => {
+            it('shows Mapnik, offers OpenTopoMap, and the waypoints as overlay', async () => {
                 const layers = await session.page.evaluate(() => ({
                     all: map.layers.map((l) => [l.name, l.CLASS_NAME, l.isBaseLayer]),
                     shown: map.baseLayer.name,
@@ -187,14 +180,13 @@ for (const build of Object.keys(h.libraryBuilds)) {
                         (label) => label.textContent),
                 }));
                 assert.deepEqual(layers.all, [
-                    ['Mapnik', 'OpenLayers.Layer.OSM.Mapnik', true],
-                    ['Osmarender', 'OpenLayers.Layer.OSM.Osmarender', true],
+                    ...baseLayers.map((layer) => [layer.name, layer.className, true]),
                     [names.layer, 'OpenLayers.Layer.Text', false],
                 ]);
                 assert.equal(layers.shown, 'Mapnik');
                 assert.ok(layers.tilesShown > 0, 'Mapnik shows tiles');
                 assert.equal(layers.location, names.poi);
-                assert.deepEqual(layers.switcherBase, ['Mapnik', 'Osmarender']);
+                assert.deepEqual(layers.switcherBase, baseLayers.map((layer) => layer.name));
                 assert.deepEqual(layers.switcherOverlays, [names.layer]);
             });
 
@@ -227,7 +219,7 @@ for (const build of Object.keys(h.libraryBuilds)) {
                     assert.ok(Math.abs(marker.lon - expected.lon) < 1e-9, `longitude of marker ${i}`);
                     assert.ok(Math.abs(marker.lat - Number(poi.rows[i][0])) < 1e-9);
                     assert.ok(Math.abs(marker.lon - Number(poi.rows[i][1])) < 1e-9);
-                    assert.equal(marker.icon, `${olServer}/dev/img/${expected.icon}`);
+                    assert.equal(marker.icon, `${h.config.markerImagesUrl}${expected.icon}`);
                     assert.deepEqual(marker.size, [21, 25]);
                     assert.deepEqual(marker.loaded, [true, 21, 25], `image of marker ${i}`);
                     assert.ok(marker.onScreen, `marker ${i} on screen`);
@@ -275,44 +267,103 @@ for (const build of Object.keys(h.libraryBuilds)) {
                 }
             });
 
-            it(`shows the ${lang} banner, linked to the maker's site`, async () => {
+            it('draws tiles of either base layer when it is chosen, with its attribution',
+                async () => {
+                    for (const layer of [...baseLayers].reverse()) {
+                        await session.page.evaluate((name) =>
+                            map.setBaseLayer(map.getLayersByName(name)[0]), layer.name);
+                        // Until the layer has loaded the tiles of the view, each with its answer.
+                        await session.page.waitForFunction(() => map.baseLayer.numLoadingTiles === 0 &&
+                            Array.from(map.baseLayer.div.querySelectorAll('img'))
+                                .some((img) => img.complete && img.naturalWidth > 0));
+                        const shown = await session.page.evaluate(() => ({
+                            name: map.baseLayer.name,
+                            tiles: Array.from(map.baseLayer.div.querySelectorAll('img'))
+                                .filter((img) => img.complete && img.naturalWidth === 256)
+                                .map((img) => img.src),
+                            attribution: document.querySelector('.olControlAttribution').textContent,
+                        }));
+                        assert.equal(shown.name, layer.name);
+                        assert.ok(shown.tiles.length > 0, `${layer.name} shows tiles`);
+                        for (const tile of shown.tiles) {
+                            assert.ok(tile.startsWith(layer.tiles), `${tile} is a ${layer.name} tile`);
+                        }
+                        assert.match(shown.attribution, layer.attribution);
+                    }
+                    const refused = session.standIns.tileRequests.filter((r) => r.status !== 200);
+                    assert.deepEqual(refused, [], 'the tile servers refuse no tile');
+                });
+
+            it('shows the attribution inside the window at any size, clear of the banner',
+                async () => {
+                    for (const viewport of [{ width: 1024, height: 768 }, { width: 800, height: 600 },
+                        { width: 1280, height: 1024 }]) {
+                        await session.page.setViewportSize(viewport);
+                        await session.page.evaluate(() => map.updateSize());
+                        const placed = await session.page.evaluate(() => {
+                            const box = (element) => {
+                                const r = element.getBoundingClientRect();
+                                return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+                            };
+                            const attribution = document.querySelector('.olControlAttribution');
+                            return {
+                                attribution: box(attribution),
+                                text: attribution.textContent.trim(),
+                                banner: box(document.getElementById('banner')),
+                                window: { width: innerWidth, height: innerHeight },
+                            };
+                        });
+                        const { attribution: a, banner: b } = placed;
+                        const at = `at ${viewport.width} × ${viewport.height}`;
+                        assert.ok(placed.text.length > 0, `attribution text ${at}`);
+                        assert.ok(a.left >= 0 && a.top >= 0 && a.right <= placed.window.width &&
+                            a.bottom <= placed.window.height, `attribution on screen ${at}`);
+                        const overlaps = a.left < b.right && b.left < a.right && a.top < b.bottom &&
+                            b.top < a.bottom;
+                        assert.ok(!overlaps, `attribution clear of the banner ${at}`);
+                    }
+                    await session.page.setViewportSize({ width: 1024, height: 768 });
+                });
+
+            it(`shows the ${lang} banner in the corner`, async () => {
                 const banner = await session.page.evaluate(() => {
-                    const link = document.querySelector('#banner > a');
-                    const image = link.querySelector('img');
+                    const image = document.querySelector('#banner img');
+                    const link = image.closest('a');
                     const rect = image.getBoundingClientRect();
                     return {
-                        href: link.getAttribute('href'),
-                        target: link.getAttribute('target'),
+                        link: link && { href: link.getAttribute('href'),
+                            target: link.getAttribute('target') },
                         image: image.getAttribute('src'),
                         alt: image.getAttribute('alt'),
                         loaded: [image.complete, image.naturalWidth, image.naturalHeight],
                         corner: [innerWidth - rect.right, innerHeight - rect.bottom],
                     };
                 });
-                assert.deepEqual(banner, {
-                    href: h.config.bannerSite + banners[lang].href,
-                    target: '_top',
-                    image: h.config.bannerSite + banners[lang].image,
+                const { image, ...placed } = banner;
+                if (h.config.bannerSite) {
+                    assert.deepEqual(banner.link, { href: h.config.bannerSite + banners[lang].href,
+                        target: '_top' });
+                    assert.equal(image, h.config.bannerSite + banners[lang].image);
+                } else {
+                    // No maker's site to link to: the page carries its banner itself.
+                    assert.equal(banner.link, null);
+                    assert.ok(image.startsWith('data:image/svg+xml,'), image);
+                    assert.match(decodeURIComponent(image), new RegExp(`>${banners[lang].caption}<`));
+                }
+                assert.deepEqual({ alt: placed.alt, loaded: placed.loaded, corner: placed.corner }, {
                     alt: 'Erstellt mit tramkel',
                     loaded: [true, 170, 20],
                     corner: [0, 0],
                 });
             });
 
-            it('raises no script error but the one the build is known for', () => {
-                const errors = session.problems.pageErrors;
-                assert.deepEqual(errors.map((error) => error.message), expectedPageErrors[build]);
-                if (errors.length > 0) {
-                    const line = lineOf(path.join(session.dir, names.html), gpxClassStatement);
-                    assert.match(errors[0].stack, new RegExp(`/${names.html}:${line}:`),
-                        'raised by the statement that makes the GPX layer class');
-                }
+            it('raises no script error and makes no request the web would not answer', () => {
+                assert.deepEqual(session.problems.pageErrors, []);
                 assertNoStrayTraffic(session);
             });
         });
     }
 }
-
 // markup.gpx carries HTML and script in names, descriptions, addresses and log dates.
 const markupPopups = [
     {
@@ -349,8 +400,7 @@ for (const build of Object.keys(h.libraryBuilds)) {
             // Give anything that was smuggled in a moment to load and run.
             await session.page.waitForTimeout(300);
             assert.equal(await session.page.evaluate(() => window.tramkelInjected), undefined);
-            assert.deepEqual(session.problems.pageErrors.map((error) => error.message),
-                expectedPageErrors[build]);
+            assert.deepEqual(session.problems.pageErrors, []);
             assertNoStrayTraffic(session);
         });
     });
@@ -363,14 +413,14 @@ describe('the page opened straight from disk', () => {
         await h.exportPage(fixture('caches.gpx'), session.dir, { ...names, lang: 'en' });
         session.browser = await h.launchBrowser();
         const address = new URL(`file://${path.join(session.dir, names.html)}`).href;
-        Object.assign(session, await h.openPage(session.browser, address, { build: 'olderApi' }));
+        Object.assign(session, await h.openPage(session.browser, address, { build: 'full' }));
     });
     after(async () => {
         await session.browser?.close();
         h.removeDir(session.dir);
     });
 
-    it('shows the map, but the browser blocks the POI file, so no markers appear', async () => {
+    it('runs, but the browser blocks the POI file and the tile server the tiles', async () => {
         const shown = await session.page.evaluate(() => ({
             base: map.baseLayer.name,
             overlays: map.layers.filter((l) => !l.isBaseLayer).map((l) => [l.name, l.markers.length]),
@@ -379,12 +429,14 @@ describe('the page opened straight from disk', () => {
 
         const poiAddress = new URL(`file://${path.join(session.dir, names.poi)}`).href;
         assert.deepEqual(session.problems.failedRequests, [`${poiAddress}: net::ERR_FAILED`]);
-        assert.equal(session.problems.consoleErrors.length, 2);
-        assert.match(session.problems.consoleErrors[0],
-            new RegExp(`^Access to XMLHttpRequest at '${poiAddress.replace(/[.]/g, '\\.')}' ` +
-                "from origin 'null' has been blocked by CORS policy"));
-        assert.match(session.problems.consoleErrors[1], /net::ERR_FAILED/);
+        const cors = session.problems.consoleErrors.filter((text) => text.startsWith(
+            `Access to XMLHttpRequest at '${poiAddress}' from origin 'null' has been blocked by CORS policy`));
+        assert.equal(cors.length, 1, session.problems.consoleErrors.join('\n'));
+        // A page on disk sends no Referer, and OpenStreetMap's tile server refuses every tile.
+        const tiles = session.standIns.tileRequests;
+        assert.ok(tiles.length > 0);
+        assert.deepEqual(tiles.filter((tile) => tile.status !== 403), []);
         assert.deepEqual(session.problems.pageErrors, []);
-        assert.deepEqual(session.standIns.unexpected, []);
+        assert.deepEqual(session.standIns.notFound, []);
     });
 });

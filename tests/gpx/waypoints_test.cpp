@@ -40,13 +40,13 @@ TEST(MakeTitle, FollowsNameLinkNameAndWebLink) {
 }
 
 TEST(IconUrlForType, ChoosesByExactType) {
-    const std::string server = TRAMKEL_OPENLAYERS_SERVER;
-    EXPECT_EQ(iconUrlForType("Geocache|Traditional Cache"), server + "/dev/img/marker-green.png");
-    EXPECT_EQ(iconUrlForType("Geocache|Unknown Cache"), server + "/dev/img/marker-blue.png");
-    EXPECT_EQ(iconUrlForType("Geocache|Multi-cache"), server + "/dev/img/marker-gold.png");
+    const std::string images = TRAMKEL_MARKER_IMAGES_URL;
+    EXPECT_EQ(iconUrlForType("Geocache|Traditional Cache"), images + "marker-green.png");
+    EXPECT_EQ(iconUrlForType("Geocache|Unknown Cache"), images + "marker-blue.png");
+    EXPECT_EQ(iconUrlForType("Geocache|Multi-cache"), images + "marker-gold.png");
     for (const char* other : {"geocache|traditional cache", "Geocache|Multi-Cache", "",
                               "Geocache|Traditional Cache "}) {
-        EXPECT_EQ(iconUrlForType(other), server + "/dev/img/marker.png") << other;
+        EXPECT_EQ(iconUrlForType(other), images + "marker.png") << other;
     }
 }
 

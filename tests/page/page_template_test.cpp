@@ -25,98 +25,115 @@ std::string_view templateLine(std::size_t number) {
     return pageTemplateLines()[number - 1];
 }
 
-TEST(PageTemplate, HoldsItsFourMarkersAtTheirLinesAndNowhereElse) {
+// Where a line stands in the template, by its text; 0 when no line holds it.
+std::size_t lineNumberOf(std::string_view text) {
     const auto lines = pageTemplateLines();
-    ASSERT_EQ(lines.size(), 392u);
+    for (std::size_t number = 1; number <= lines.size(); ++number) {
+        if (lines[number - 1] == text) {
+            return number;
+        }
+    }
+    return 0;
+}
+
+TEST(PageTemplate, HoldsEachMarkerOnceInItsBlockAndNoOtherLineTrimsToOne) {
+    const auto lines = pageTemplateLines();
+    const std::size_t title = lineNumberOf("// TITEL");
+    const std::size_t variables = lineNumberOf("\t\t// VARIABLEN");
+    const std::size_t layer = lineNumberOf("\t\t\t// ZIELE");
+    const std::size_t banner = lineNumberOf("// BANNER");
+    // The title right after <head>, the variables first in the inline script, the layer statement
+    // inside init ahead of the zoom, the banner after the map element.
+    EXPECT_EQ(title, lineNumberOf("<head>") + 1);
+    EXPECT_EQ(variables, lineNumberOf("\t<script type=\"text/javascript\">") + 1);
+    EXPECT_EQ(
+        layer + 1,
+        lineNumberOf(
+            "\t\t\tvar bbox = new OpenLayers.Bounds(bbmin.lon, bbmin.lat, bbmax.lon, bbmax.lat);"));
+    EXPECT_GT(layer, lineNumberOf("\t\tfunction init() {"));
+    EXPECT_EQ(banner, lineNumberOf("</body>") - 1);
     for (std::size_t number = 1; number <= lines.size(); ++number) {
         PageMarker expected = PageMarker::None;
-        switch (number) {
-            case 3:
-                expected = PageMarker::Title;
-                break;
-            case 10:
-                expected = PageMarker::Variables;
-                break;
-            case 355:
-                expected = PageMarker::LayerStatement;
-                break;
-            case 390:
-                expected = PageMarker::Banner;
-                break;
+        if (number == title) {
+            expected = PageMarker::Title;
+        } else if (number == variables) {
+            expected = PageMarker::Variables;
+        } else if (number == layer) {
+            expected = PageMarker::LayerStatement;
+        } else if (number == banner) {
+            expected = PageMarker::Banner;
         }
         EXPECT_EQ(pageMarkerOf(lines[number - 1]), expected) << "line " << number;
     }
 }
 
-TEST(PageTemplate, HoldsTheFixedLinesExactly) {
-    struct Line {
-        std::size_t number;
-        std::string_view text;
+TEST(PageTemplate, BeginsAndEndsWithItsFixedLines) {
+    const std::vector<std::string_view> head = {
+        "<html>",
+        "<head>",
+        "// TITEL",
+        "\t<script src=\"" TRAMKEL_OPENLAYERS_URL "\"></script>",
+        "\t<script src=\"" TRAMKEL_OSM_LAYERS_URL "\"></script>",
+        "",
+        "",
+        "\t<script type=\"text/javascript\">",
+        "\t\t// VARIABLEN",
+        "",
     };
-    const Line fixed[] = {
-        {1, "<html>"},
-        {2, "<head>"},
-        {3, "// TITEL"},
-        {4, "\t<script src=\"" TRAMKEL_OPENLAYERS_SERVER "/api/OpenLayers.js\"></script>"},
-        {5, "\t<script src=\"" TRAMKEL_OSM_SERVER "/openlayers/OpenStreetMap.js\"></script>"},
-        {6, "\t<script src=\"" TRAMKEL_OPENLAYERS_SERVER "/api/Ajax.js\"></script>"},
-        {7, ""},
-        {8, ""},
-        {9, "\t<script type=\"text/javascript\">"},
-        {10, "\t\t// VARIABLEN"},
-        {11, ""},
-        {15, ""},
-        {22, "\t\tOpenLayers.Layer.GPX = OpenLayers.Class.create();"},
-        {331, ""},
-        {332, "\t\tvar map; //complex object of type OpenLayers.Map"},
-        {333, ""},
-        {334, "\t\t//Initialise the 'map' object"},
-        {349, ""},
-        {354, ""},
-        {355, "\t\t\t// ZIELE"},
-        {356,
-         "\t\t\tvar bbox = new OpenLayers.Bounds(bbmin.lon, bbmin.lat, bbmax.lon, bbmax.lat);"},
-        {357, "\t\t\tmap.zoomToExtent(bbox);"},
-        {358, "\t\t\t"},
-        {359, "\t\t}"},
-        {360, "\t</script>"},
-        {361, "\t"},
-        {362, "\t<style type=\"text/css\">"},
-        {363, "\thtml,body {"},
-        {364, "\t\tbackground-color: #000000;"},
-        {365, "\t\theight: 100%;"},
-        {366, "\t\twidth: 100%;"},
-        {367, "\t\tmargin: 0px; padding: 0px;"},
-        {368, "\t\tfont-family: Helvetica,Arial,sans-serif;"},
-        {369, "\t\toverflow: hidden;"},
-        {370, "\t\tcolor: #000000;"},
-        {371, "\t}"},
-        {372, ""},
-        {373, "\tdiv#map {"},
-        {374, "\t\theight: 100%;"},
-        {375, "\t\twidth: 100%;"},
-        {376, "\t\tpadding: 0; "},
-        {377, "\t\tmargin: 0;"},
-        {378, "\t}"},
-        {379, "\t.olControlAttribution {"},
-        {380, "\t\tfont-size: smaller;"},
-        {381, "\t\tright: 3px;"},
-        {382, "\t\ttop: 1000px;"},
-        {383, "\t\tcolor: #000000;"},
-        {384, "\t}"},
-        {385, "\t</style>"},
-        {386, "\t"},
-        {387, "</head>"},
-        {388, "<body onload=\"init();\">"},
-        {389, "\t<div style=\"width:100%; height:100%; z-index: -1;\" id=\"map\"></div>"},
-        {390, "// BANNER"},
-        {391, "</body>"},
-        {392, "</html>"},
+    // From the layer statement in init to the end of the page.
+    const std::vector<std::string_view> tail = {
+        "\t\t\t// ZIELE",
+        "\t\t\tvar bbox = new OpenLayers.Bounds(bbmin.lon, bbmin.lat, bbmax.lon, bbmax.lat);",
+        "\t\t\tmap.zoomToExtent(bbox);",
+        "\t\t\t",
+        "\t\t}",
+        "\t</script>",
+        "\t",
+        "\t<style type=\"text/css\">",
+        "\thtml,body {",
+        "\t\tbackground-color: #000000;",
+        "\t\theight: 100%;",
+        "\t\twidth: 100%;",
+        "\t\tmargin: 0px; padding: 0px;",
+        "\t\tfont-family: Helvetica,Arial,sans-serif;",
+        "\t\toverflow: hidden;",
+        "\t\tcolor: #000000;",
+        "\t}",
+        "",
+        "\tdiv#map {",
+        "\t\theight: 100%;",
+        "\t\twidth: 100%;",
+        "\t\tpadding: 0; ",
+        "\t\tmargin: 0;",
+        "\t}",
+        // Above the banner and inside the window at any height.
+        "\t.olControlAttribution {",
+        "\t\tfont-size: smaller;",
+        "\t\tright: 3px;",
+        "\t\tbottom: 22px;",
+        "\t\tcolor: #000000;",
+        "\t\tbackground-color: rgba(255, 255, 255, 0.7);",
+        "\t\tpadding: 0px 3px;",
+        "\t}",
+        "\t</style>",
+        "\t",
+        "</head>",
+        "<body onload=\"init();\">",
+        "\t<div style=\"width:100%; height:100%; z-index: -1;\" id=\"map\"></div>",
+        "// BANNER",
+        "</body>",
+        "</html>",
     };
-    ASSERT_EQ(pageTemplateLines().size(), 392u);
-    for (const Line& line : fixed) {
-        EXPECT_EQ(templateLine(line.number), line.text) << "line " << line.number;
+    const auto lines = pageTemplateLines();
+    ASSERT_GT(lines.size(), head.size() + tail.size());
+    for (std::size_t i = 0; i < head.size(); ++i) {
+        EXPECT_EQ(lines[i], head[i]) << "line " << i + 1;
     }
+    const std::size_t tailStart = lines.size() - tail.size();
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+        EXPECT_EQ(lines[tailStart + i], tail[i]) << "line " << tailStart + i + 1;
+    }
+    EXPECT_NE(lineNumberOf("\t\tvar map; //complex object of type OpenLayers.Map"), 0u);
 }
 
 TEST(PageTemplate, IsPrintableAsciiAndTabsWithEveryServerFilledIn) {
@@ -186,24 +203,23 @@ TEST(PageTemplate, InlineScriptOfAWrittenPageParsesAndRuns) {
     const std::string probePath = dir.file("probe.js");
     test::writeBytes(probePath, R"(var OpenLayers = {
     LonLat: function (lon, lat) { this.lon = lon; this.lat = lat; },
-    Class: {
-        create: function () { return function () {}; },
-        inherit: function () {
-            var prototype = {};
-            for (var i = 0; i < arguments.length; i++) {
-                var from = typeof arguments[i] == "function" ? arguments[i].prototype : arguments[i];
-                for (var key in from) { prototype[key] = from[key]; }
-            }
-            return prototype;
+    Class: function () {
+        var made = function () {};
+        for (var i = 0; i < arguments.length; i++) {
+            var from = typeof arguments[i] == "function" ? arguments[i].prototype : arguments[i];
+            for (var key in from) { made.prototype[key] = from[key]; }
         }
+        return made;
     },
-    Layer: { Markers: function () {}, Vector: function () {} }
+    Layer: { Markers: function () {}, Vector: function () {}, OSM: function () {} }
 };
 )" + script + R"(
 var gpx = OpenLayers.Layer.GPX.prototype;
 var xy = gpx.setToMercator("7.5", "50.9");
 console.log([bbmin.lon, bbmin.lat, bbmax.lon, bbmax.lat, xy[0], xy[1]].join(" "));
 console.log(gpx.CLASS_NAME, /^#[0-9A-F]{6}$/.test(gpx.randomColor()), typeof init, typeof map);
+console.log(OpenLayers.Layer.OSM.Mapnik.prototype.CLASS_NAME,
+    OpenLayers.Layer.OSM.OpenTopoMap.prototype.CLASS_NAME);
 )");
     const auto [status, output] = run("node '" + probePath + "'");
     ASSERT_EQ(status, 0) << output;
@@ -225,7 +241,9 @@ console.log(gpx.CLASS_NAME, /^#[0-9A-F]{6}$/.test(gpx.randomColor()), typeof ini
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_NEAR(numbers[i], expected[i], 1e-6) << output;
     }
-    EXPECT_NE(output.find("\nOpenLayers.Layer.GPX true function undefined\n"), std::string::npos)
+    EXPECT_NE(output.find("\nOpenLayers.Layer.GPX true function undefined\n"
+                          "OpenLayers.Layer.OSM.Mapnik OpenLayers.Layer.OSM.OpenTopoMap\n"),
+              std::string::npos)
         << output;
 }
 #endif

@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "page/page_template.h"
 #include "page/page_writer.h"
+#include "platform/line_sink.h"
 #include "platform/text_file_writer.h"
 #include "servers.h"
 #include "support/temp_dir.h"
@@ -121,84 +123,169 @@ TEST(PageMarker, IsTheWholeLineOnceControlCharactersAndBlanksAreCut) {
     }
 }
 
+// The page as the template and the generated lines make it: every template line copied, each
+// marker line replaced by what `generated` gives for it.
+template <typename Generated>
+std::vector<std::string> pageFromTemplate(Generated generated) {
+    std::vector<std::string> page;
+    for (const std::string_view line : pageTemplateLines()) {
+        const PageMarker marker = pageMarkerOf(line);
+        if (marker == PageMarker::None) {
+            page.emplace_back(line);
+        } else {
+            for (std::string& written : generated(marker)) {
+                page.push_back(std::move(written));
+            }
+        }
+    }
+    return page;
+}
+
+std::vector<std::string> bannerLines(InterfaceLanguage language, std::string_view site) {
+    StringLineSink sink;
+    writeBanner(sink, language, site);
+    return crLfLines(sink.text());
+}
+
+// The index of the first page line that begins with `prefix`.
+std::size_t indexOf(const std::vector<std::string>& page, std::string_view prefix) {
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        if (page[i].starts_with(prefix)) {
+            return i;
+        }
+    }
+    ADD_FAILURE() << "no line begins with " << prefix;
+    return 0;
+}
+
 TEST(WritePage, ReplacesTheFourMarkersAndCopiesEveryOtherLine) {
     const std::vector<std::string> page =
         crLfLines(pageBytes(exampleSummary(), InterfaceLanguage::German));
-    const auto templateLines = pageTemplateLines();
-    ASSERT_EQ(templateLines.size(), 392u);
-    ASSERT_EQ(page.size(), 398u);
-
-    EXPECT_EQ(page[2], "<title>tramkel</title>");
-    EXPECT_EQ(page[9], " var lat=50.5;");
-    EXPECT_EQ(page[10], " var lon=7.25;");
-    EXPECT_EQ(page[11], " var bbmin = lonLatToMercator(new OpenLayers.LonLat(7, 50.1)); ");
-    EXPECT_EQ(page[12], " var bbmax = lonLatToMercator(new OpenLayers.LonLat(7.5, 50.9)); ");
-    EXPECT_EQ(page[357], PoiLayerStatement::build("Caches", "gpx.txt").text);
-    EXPECT_EQ(page[392],
-              "<div style=\"position:fixed; bottom:0px; right:0px; width:170px; height:20px; "
-              "z-index: 10000;\" id=\"banner\">");
-    EXPECT_EQ(page[395], "</a></div>");
-
-    // Every other page line is its template line, untrimmed. Zero-based: page line, template
-    // line and count of each unchanged stretch.
-    const std::size_t stretches[][3] = {
-        {0, 0, 2}, {3, 3, 6}, {13, 10, 344}, {358, 355, 34}, {396, 390, 2}};
-    std::size_t copied = 0;
-    for (const auto& [pageAt, templateAt, count] : stretches) {
-        for (std::size_t i = 0; i < count; ++i) {
-            EXPECT_EQ(page[pageAt + i], templateLines[templateAt + i])
-                << "page line " << pageAt + i + 1;
+    const std::vector<std::string> expected = pageFromTemplate([](PageMarker marker) {
+        switch (marker) {
+            case PageMarker::Title:
+                return std::vector<std::string>{"<title>tramkel</title>"};
+            case PageMarker::Variables:
+                return std::vector<std::string>{
+                    " var lat=50.5;", " var lon=7.25;",
+                    " var bbmin = lonLatToMercator(new OpenLayers.LonLat(7, 50.1)); ",
+                    " var bbmax = lonLatToMercator(new OpenLayers.LonLat(7.5, 50.9)); "};
+            case PageMarker::LayerStatement:
+                return std::vector<std::string>{PoiLayerStatement::build("Caches", "gpx.txt").text};
+            case PageMarker::Banner:
+                return bannerLines(InterfaceLanguage::German, TRAMKEL_BANNER_SITE);
+            case PageMarker::None:
+                break;
         }
-        copied += count;
+        return std::vector<std::string>{};
+    });
+    // Four markers: one line each for the title and the layer, four for the coordinates and four
+    // for the banner.
+    EXPECT_EQ(page.size(), pageTemplateLines().size() + 6);
+    ASSERT_EQ(page.size(), expected.size());
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        EXPECT_EQ(page[i], expected[i]) << "page line " << i + 1;
     }
-    EXPECT_EQ(copied, 392u - 4u);
 }
 
-TEST(WritePage, WritesTheBannerOfTheLanguage) {
+TEST(WriteBanner, LinksTheMakersSiteInTheLanguageWhenOneIsSet) {
+    const std::string_view site = "https://maps.example.net";
+    const std::string_view div =
+        "<div style=\"position:fixed; bottom:0px; right:0px; width:170px; height:20px; "
+        "z-index: 10000;\" id=\"banner\">";
+    EXPECT_EQ(
+        bannerLines(InterfaceLanguage::German, site),
+        (std::vector<std::string>{
+            std::string(div), "<a href=\"https://maps.example.net/tramkel.html\" target=\"_top\">",
+            "<img src=\"https://maps.example.net/banner_de.png\" border=\"0\" "
+            "alt=\"Erstellt mit tramkel\" width=\"170\" height=\"20\" />",
+            "</a></div>"}));
+    EXPECT_EQ(bannerLines(InterfaceLanguage::English, site),
+              (std::vector<std::string>{
+                  std::string(div),
+                  "<a href=\"https://maps.example.net/tramkel_en.html\" target=\"_top\">",
+                  "<img src=\"https://maps.example.net/banner_en.png\" border=\"0\" "
+                  "alt=\"Erstellt mit tramkel\" width=\"170\" height=\"20\" />",
+                  "</a></div>"}));
+}
+
+// The text of a percent-encoded data address.
+std::string percentDecoded(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+TEST(WriteBanner, CarriesItsOwnImageWithoutALinkWhenNoSiteIsSet) {
+    for (const auto& [language, caption] :
+         {std::pair{InterfaceLanguage::German, "Erstellt mit tramkel"},
+          std::pair{InterfaceLanguage::English, "Made with tramkel"}}) {
+        const std::vector<std::string> lines = bannerLines(language, "");
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[1], "<span>");
+        EXPECT_EQ(lines[3], "</span></div>");
+        const std::string_view image = lines[2];
+        const std::string_view start = "<img src=\"data:image/svg+xml,";
+        const std::string_view end =
+            "\" border=\"0\" alt=\"Erstellt mit tramkel\" width=\"170\" height=\"20\" />";
+        ASSERT_TRUE(image.starts_with(start) && image.ends_with(end)) << image;
+        const std::string_view address =
+            image.substr(start.size(), image.size() - start.size() - end.size());
+        // Nothing in the address may end the attribute or start a fragment.
+        EXPECT_EQ(address.find_first_of("\"<> #"), std::string_view::npos) << address;
+        const std::string svg = percentDecoded(address);
+        EXPECT_TRUE(
+            svg.starts_with("<svg xmlns='http://www.w3.org/2000/svg' width='170' "
+                            "height='20'>"))
+            << svg;
+        EXPECT_NE(svg.find(std::string(">") + caption + "</text></svg>"), std::string::npos) << svg;
+    }
+}
+
+TEST(WritePage, ChangesOnlyTheBannerWithTheLanguage) {
     const std::vector<std::string> german =
         crLfLines(pageBytes(exampleSummary(), InterfaceLanguage::German));
     const std::vector<std::string> english =
         crLfLines(pageBytes(exampleSummary(), InterfaceLanguage::English));
-    ASSERT_EQ(german.size(), 398u);
-    ASSERT_EQ(english.size(), 398u);
-
-    EXPECT_EQ(german[393], "<a href=\"" TRAMKEL_BANNER_SITE "/tramkel.html\" target=\"_top\">");
-    EXPECT_EQ(german[394], "<img src=\"" TRAMKEL_BANNER_SITE
-                           "/banner_de.png\" border=\"0\" alt=\"Erstellt mit tramkel\" "
-                           "width=\"170\" height=\"20\" />");
-    EXPECT_EQ(english[393], "<a href=\"" TRAMKEL_BANNER_SITE "/tramkel_en.html\" target=\"_top\">");
-    EXPECT_EQ(english[394], "<img src=\"" TRAMKEL_BANNER_SITE
-                            "/banner_en.png\" border=\"0\" alt=\"Erstellt mit tramkel\" "
-                            "width=\"170\" height=\"20\" />");
+    ASSERT_EQ(german.size(), english.size());
+    const std::size_t banner = indexOf(german, "<div style=\"position:fixed;");
     for (std::size_t i = 0; i < german.size(); ++i) {
-        if (i != 393 && i != 394) {
+        if (i != banner + 1 && i != banner + 2) {
             EXPECT_EQ(german[i], english[i]) << "page line " << i + 1;
         }
     }
+    EXPECT_NE(german[banner + 2], english[banner + 2]);
 }
 
 TEST(WritePage, WritesZerosForARunWithoutWaypointsOrBounds) {
     const std::vector<std::string> page =
         crLfLines(pageBytes(ExportSummary{}, InterfaceLanguage::English));
-    ASSERT_EQ(page.size(), 398u);
-    EXPECT_EQ(page[9], " var lat=0;");
-    EXPECT_EQ(page[10], " var lon=0;");
-    EXPECT_EQ(page[11], " var bbmin = lonLatToMercator(new OpenLayers.LonLat(0, 0)); ");
-    EXPECT_EQ(page[12], " var bbmax = lonLatToMercator(new OpenLayers.LonLat(0, 0)); ");
+    const std::size_t at = indexOf(page, " var lat=");
+    ASSERT_LT(at + 3, page.size());
+    EXPECT_EQ(page[at], " var lat=0;");
+    EXPECT_EQ(page[at + 1], " var lon=0;");
+    EXPECT_EQ(page[at + 2], " var bbmin = lonLatToMercator(new OpenLayers.LonLat(0, 0)); ");
+    EXPECT_EQ(page[at + 3], " var bbmax = lonLatToMercator(new OpenLayers.LonLat(0, 0)); ");
 }
 
 TEST(WritePage, WritesThePageTitleAsTyped) {
     const std::vector<std::string> page =
         crLfLines(pageBytes(exampleSummary(), InterfaceLanguage::German, "Caches & Co."));
-    ASSERT_EQ(page.size(), 398u);
-    EXPECT_EQ(page[2], "<title>Caches & Co.</title>");
+    EXPECT_EQ(page[indexOf(page, "<title>")], "<title>Caches & Co.</title>");
 }
 
 TEST(WritePage, WritesCharactersOutsideAsciiInTheTitleAsReferences) {
     // The page declares no character set, so only ASCII reads the same in every one.
     const std::vector<std::string> page = crLfLines(
         pageBytes(exampleSummary(), InterfaceLanguage::German, "R\xC3\xA4tsel \xF0\x9F\x97\xBA"));
-    EXPECT_EQ(page[2], "<title>R&#228;tsel &#128506;</title>");
+    EXPECT_EQ(page[indexOf(page, "<title>")], "<title>R&#228;tsel &#128506;</title>");
 }
 
 }  // namespace

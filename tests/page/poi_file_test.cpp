@@ -13,7 +13,7 @@ using test::readBytes;
 using test::TempDir;
 
 constexpr const char* kHeader = "lat\tlon\ttitle\tdescription\ticon\ticonSize\ticonOffset\r\n";
-constexpr const char* kIcon = "https://openlayers.org/dev/img/marker-green.png";
+constexpr const char* kIcon = "https://openlayers.org/api/2.13.1/img/marker-green.png";
 
 WaypointRow row(std::string title, std::string description, std::string foundDates) {
     WaypointRow result;
