@@ -8,6 +8,7 @@ source "$here/common.sh"
 build="$1" version="$2" fixture="$3"
 need desktop-file-validate desktop-file-utils
 need appstreamcli appstream
+need dpkg-parsechangelog dpkg-dev
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -29,6 +30,11 @@ metainfo="$stage/usr/share/metainfo/org.example.tramkel.metainfo.xml"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
 newest="$(grep -m1 -o '<release version="[^"]*"' "$metainfo" | cut -d'"' -f2)"
 [ "$newest" = "$version" ] || fail "the newest release in $metainfo is $newest, not $version"
+
+gzip -dc "$stage/usr/share/doc/tramkel/changelog.gz" >"$work/changelog"
+newest="$(dpkg-parsechangelog --file "$work/changelog" --show-field Version)" ||
+    fail "the changelog does not parse"
+[ "$newest" = "$version" ] || fail "the newest changelog entry is $newest, not $version"
 
 for page in tramkel-export tramkel; do
     text="$(gzip -dc "$stage/usr/share/man/man1/$page.1.gz")"
