@@ -20,6 +20,9 @@ check_files "$stage/usr" "$here/installed_files.txt"
 check_export "$stage/usr/bin/tramkel-export" "$fixture" "$work"
 [ "$(QT_QPA_PLATFORM=offscreen "$stage/usr/bin/tramkel" --version)" = "tramkel $version" ] ||
     fail "tramkel --version does not say $version"
+status=0
+QT_QPA_PLATFORM=offscreen "$stage/usr/bin/tramkel" a.gpx b.gpx >/dev/null 2>&1 || status=$?
+[ "$status" = 2 ] || fail "tramkel with two files ended with $status, not 2 (one file at a time)"
 
 desktop="$stage/usr/share/applications/tramkel.desktop"
 desktop-file-validate "$desktop" || fail "desktop-file-validate"
