@@ -1,23 +1,27 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that tramkel needs and the machine lacks.
-# Usage: tools/install-deps.sh run|test|windows   (test includes windows)
+# Usage: tools/install-deps.sh run|test|windows|package   (test includes windows and package)
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libpugixml-dev libcpp-httplib-dev qt6-base-dev qt6-qpa-plugins
-    fonts-dejavu-core)
+    fonts-dejavu-core help2man)
 # The Windows cross build and wine to test it; dpkg-dev unpacks the source packages and
-# googletest brings GoogleTest's source (see tools/windows-deps.sh).
-windows=(g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev googletest)
+# googletest brings GoogleTest's source (see tools/windows-deps.sh); icoutils makes the programs'
+# icon and reads it back.
+windows=(g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev googletest icoutils)
+# The Debian package: dpkg-shlibdeps finds the libraries the programs need.
+package=(dpkg-dev file)
 case "${1:-test}" in
     run) packages+=(xdg-utils) ;;
     test)
         packages+=(libgtest-dev nodejs chromium libjs-openlayers clang-14 libclang-rt-14-dev
-            "${windows[@]}")
+            desktop-file-utils appstream "${windows[@]}" "${package[@]}")
         # Debian's nodejs comes without npm; other builds of Node.js bring their own.
         command -v npm >/dev/null || packages+=(npm)
         ;;
     windows) packages+=("${windows[@]}") ;;
-    *) echo "usage: $0 run|test|windows" >&2; exit 2 ;;
+    package) packages+=("${package[@]}") ;;
+    *) echo "usage: $0 run|test|windows|package" >&2; exit 2 ;;
 esac
 
 missing=()

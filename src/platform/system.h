@@ -34,6 +34,10 @@ char userDecimalSeparator();
 /// The folder of the running program, ending with the directory separator.
 std::string programFolder();
 
+/// Whether this process may create files in `folder`, an existing directory. The folder's
+/// access rules decide (ACLs on Windows, a read-only mount elsewhere), not only its mode bits.
+bool canCreateFilesIn(const std::string& folder);
+
 /// Asks the desktop to open `target` (a file or an address) with its default program, with
 /// `directory` as working directory. The outcome is not examined.
 void openWithDesktop(const std::string& target, const std::string& directory);

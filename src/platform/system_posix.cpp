@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,13 @@ std::string programFolder() {
     }
     path.resize(static_cast<std::size_t>(length));
     return path.substr(0, path.rfind(kDirectorySeparator) + 1);
+}
+
+bool canCreateFilesIn(const std::string& folder) {
+    struct stat info {};
+    // access() asks the kernel, which also knows ACLs and read-only mounts.
+    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 void openWithDesktop(const std::string& target, const std::string& directory) {

@@ -51,6 +51,31 @@ std::string programFolder() {
     return win32::narrow(win32::folderOf(path));
 }
 
+bool canCreateFilesIn(const std::string& folder) {
+    const DWORD attributes = ::GetFileAttributesW(win32::widen(folder).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return false;
+    }
+    // A folder's read-only attribute says nothing about its ACLs (Program Files carries none
+    // and still refuses ordinary users), so the answer comes from creating a file that
+    // vanishes as it is closed.
+    const std::wstring stem = win32::widen(withTrailingSeparator(folder)) + L"~tramkel-" +
+                              std::to_wstring(::GetCurrentProcessId()) + L"-";
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const std::wstring probe = stem + std::to_wstring(attempt) + L".tmp";
+        const win32::UniqueHandle file(::CreateFileW(
+            probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+            FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+        if (file.valid()) {
+            return true;
+        }
+        if (::GetLastError() != ERROR_FILE_EXISTS) {
+            return false;
+        }
+    }
+    return false;
+}
+
 void openWithDesktop(const std::string& target, const std::string& directory) {
     const win32::ShellOpenRequest request = win32::shellOpenRequest(target, directory);
     // Shell extensions that handle the request may be COM objects.

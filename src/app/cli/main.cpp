@@ -16,11 +16,11 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: tramkel-export [--dir DIR] [--title TEXT] [--layer TEXT] [--html NAME]\n"
-    "                      [--poi NAME] [--lang de|en] [--open | --serve] GPXFILE\n"
+    "Usage: tramkel-export [OPTION]... GPXFILE\n"
     "\n"
     "Writes the POI file and the map page for GPXFILE into DIR.\n"
     "\n"
+    "Options:\n"
     "  --dir DIR      output directory (default: the current directory)\n"
     "  --title TEXT   page title (default: tramkel)\n"
     "  --layer TEXT   layer title (default: Caches)\n"

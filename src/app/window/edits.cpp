@@ -1,6 +1,9 @@
 #include "app/window/edits.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QToolButton>
@@ -34,6 +37,30 @@ void Edit::keyPressEvent(QKeyEvent* event) {
     if (!kept.isEmpty()) {
         insert(kept);
     }
+}
+
+void Edit::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->ignore();  // on to the window
+        return;
+    }
+    QLineEdit::dragEnterEvent(event);
+}
+
+void Edit::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
+    QLineEdit::dragMoveEvent(event);
+}
+
+void Edit::dropEvent(QDropEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
+    QLineEdit::dropEvent(event);
 }
 
 ButtonEdit::ButtonEdit(QWidget* parent, WindowServices& services)

@@ -21,6 +21,11 @@ class Edit : public QLineEdit {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Files dragged onto a field are left to the window, which puts them into the GPX field;
+    // text dragged between fields stays the field's.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 };
 
 /// A text field with an 18-pixel button at its right end, inside its border.

@@ -1,16 +1,22 @@
 #include "app/window/uMain.h"
 
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <optional>
 #include <string>
 
 #include "app/export_run.h"
 #include "app/window/failure_handler.h"
+#include "app/window/output_folder.h"
 #include "platform/system.h"
 
 namespace tramkel::window {
@@ -104,6 +110,19 @@ bool namesExistingDirectory(const QString& path) {
     return info.exists() && info.isDir();
 }
 
+/// The one local file a drag carries, or nothing: several files, a folder, an address or text
+/// are not the GPX field's to take.
+std::optional<QString> droppedFile(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) {
+        return std::nullopt;
+    }
+    const QUrl& url = data->urls().constFirst();
+    if (!url.isLocalFile() || QFileInfo(url.toLocalFile()).isDir()) {
+        return std::nullopt;
+    }
+    return url.toLocalFile();
+}
+
 /// The window's side of a run: the completion box, then the page opened through the preview.
 class WindowExportUi final : public ExportUi {
   public:
@@ -138,6 +157,7 @@ TfrmMain::TfrmMain(WindowServices& services, QWidget* parent)
     setPalette(colours);
     setAutoFillBackground(true);
     setFont(designFont());
+    setAcceptDrops(true);
 
     edtDir = place(new BrowseEdit(this, services), "edtDir", 80, 111, 385, 21);
     edtGPX = place(new FileOpenEdit(this, services), "edtGPX", 80, 84, 385, 21);
@@ -214,7 +234,31 @@ TfrmMain::TfrmMain(WindowServices& services, QWidget* parent)
 }
 
 void TfrmMain::FormCreate() {
-    edtDir->setText(QString::fromStdString(tramkel::programFolder()));
+    edtDir->setText(QString::fromStdString(
+        defaultOutputFolder(outputFolderCandidates(), tramkel::canCreateFilesIn)));
+}
+
+void TfrmMain::openGpxFile(const QString& path) {
+    edtGPX->setText(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (droppedFile(event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+void TfrmMain::dragMoveEvent(QDragMoveEvent* event) {
+    if (droppedFile(event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+void TfrmMain::dropEvent(QDropEvent* event) {
+    if (const std::optional<QString> file = droppedFile(event->mimeData())) {
+        event->acceptProposedAction();
+        runHandler(services_, [&] { openGpxFile(*file); });
+    }
 }
 
 void TfrmMain::edtChange() {

@@ -43,7 +43,8 @@ class TfrmMain : public QWidget {
     /// Enables btnDo when the GPX file and the output directory exist and both file names are
     /// given. Runs on every change of the six fields.
     void edtChange();
-    /// Fills the directory field with the program's folder; runs once, last in construction.
+    /// Fills the directory field with the default output folder (output_folder.h); runs once,
+    /// last in construction.
     void FormCreate();
     /// Runs one export and reports it.
     void btnDoClick();
@@ -53,6 +54,15 @@ class TfrmMain : public QWidget {
     void edtHTMLKeyPress(QChar& key);
     /// Switches the window's texts to the language just selected.
     void rbxSpracheClick();
+
+    /// Puts `path`, made absolute, into the GPX field, as if chosen with its button: the file
+    /// named on the command line or dropped on the window.
+    void openGpxFile(const QString& path);
+
+  protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     InterfaceLanguage interfaceLanguage() const;

@@ -6,14 +6,19 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <regex>
 #include <string>
@@ -493,5 +498,97 @@ TEST_F(WindowTest, AFailedRunShowsTheErrorBoxAndLeavesTheWindowUsable) {
     }
 }
 
+TEST_F(WindowTest, AFileGivenAtStartFillsTheGpxFieldAndTheRuleFollows) {
+    window->edtDir->setText(q(temp.path()));
+    const std::vector<QString> before = fieldTexts(*window);
+
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(q(temp.path())));
+    window->openGpxFile("caches.gpx");  // as typed in a shell: relative to where it runs
+    QDir::setCurrent(previous);
+    EXPECT_EQ(window->edtGPX->text(), q(gpxFile()));
+    EXPECT_TRUE(window->btnDo->isEnabled());
+
+    std::vector<QString> after = fieldTexts(*window);
+    after[2] = before[2];
+    EXPECT_EQ(after, before) << "only the GPX field changes";
+    EXPECT_TRUE(window->rbxSpracheDe->isChecked());
+
+    window->openGpxFile(q(temp.path() / "fehlt.gpx"));
+    EXPECT_EQ(window->edtGPX->text(), q(temp.path() / "fehlt.gpx"));
+    EXPECT_FALSE(window->btnDo->isEnabled());
+    EXPECT_TRUE(services.calls.empty());
+}
+
+/// Drags `data` onto `target` at its centre and drops it there; whether the drag was taken.
+bool dragAndDrop(QWidget* target, const QMimeData& data) {
+    const QPointF centre = QRectF(target->rect()).center();
+    QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+/// What a file manager's drag carries: the addresses, and the same as text.
+std::unique_ptr<QMimeData> urls(const QList<QUrl>& list) {
+    auto data = std::make_unique<QMimeData>();
+    data->setUrls(list);
+    QStringList text;
+    for (const QUrl& url : list) {
+        text.append(url.toString());
+    }
+    data->setText(text.join('\n'));
+    return data;
+}
+
+TEST_F(WindowTest, AFileDroppedOnTheWindowOrAnyFieldFillsTheGpxField) {
+    window->edtDir->setText(q(temp.path()));
+    const auto file = urls({QUrl::fromLocalFile(q(gpxFile()))});
+    for (QWidget* target : std::initializer_list<QWidget*>{
+             window.get(), window->edtTitel, window->edtDir, window->edtGPX, window->btnDo}) {
+        SCOPED_TRACE(target->objectName().toStdString());
+        window->edtGPX->setText("");
+        const QString dir = window->edtDir->text();
+        EXPECT_TRUE(dragAndDrop(target, *file));
+        EXPECT_EQ(window->edtGPX->text(), q(gpxFile()));
+        EXPECT_EQ(window->edtDir->text(), dir);
+        EXPECT_EQ(window->edtTitel->text(), "tramkel");
+        EXPECT_TRUE(window->btnDo->isEnabled());
+    }
+}
+
+TEST_F(WindowTest, OnlyOneLocalFileIsTakenFromADrag) {
+    tramkel::test::writeBytes(temp.path() / "other.gpx", kTwoWaypoints);
+    const QUrl gpx = QUrl::fromLocalFile(q(gpxFile()));
+    const struct {
+        const char* what;
+        std::unique_ptr<QMimeData> data;
+    } refused[] = {
+        {"two files", urls({gpx, QUrl::fromLocalFile(q(temp.path() / "other.gpx"))})},
+        {"a folder", urls({QUrl::fromLocalFile(q(temp.path()))})},
+        {"a web address", urls({QUrl("https://example.org/caches.gpx")})},
+    };
+    // Refused by the window and by its fields alike, so the pointer shows that nothing drops.
+    for (const auto& c : refused) {
+        for (QWidget* target : std::initializer_list<QWidget*>{window.get(), window->edtTitel}) {
+            SCOPED_TRACE(std::string(c.what) + " on " + target->objectName().toStdString());
+            EXPECT_FALSE(dragAndDrop(target, *c.data));
+            EXPECT_EQ(window->edtGPX->text(), "");
+            EXPECT_EQ(window->edtTitel->text(), "tramkel");
+        }
+    }
+    // Text is no file for the window, but a field takes it as ever.
+    QMimeData text;
+    text.setText(q(gpxFile()));
+    EXPECT_FALSE(dragAndDrop(window.get(), text));
+    window->edtTitel->setText("");
+    EXPECT_TRUE(dragAndDrop(window->edtTitel, text));
+    EXPECT_EQ(window->edtTitel->text(), q(gpxFile()));
+    EXPECT_EQ(window->edtGPX->text(), "");
+}
 }  // namespace
 }  // namespace tramkel::window
