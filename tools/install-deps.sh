@@ -11,8 +11,9 @@ windows=(g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev googletest)
 case "${1:-test}" in
     run) packages+=(xdg-utils) ;;
     test)
-        packages+=(libgtest-dev nodejs chromium libjs-openlayers clang-14 libclang-rt-14-dev
-            "${windows[@]}")
+        # libxml2 is the conforming parser the tests and the fuzzer hold tramkel's verdicts to.
+        packages+=(libgtest-dev libxml2-dev nodejs chromium libjs-openlayers clang-14
+            libclang-rt-14-dev "${windows[@]}")
         # Debian's nodejs comes without npm; other builds of Node.js bring their own.
         command -v npm >/dev/null || packages+=(npm)
         ;;

@@ -105,6 +105,8 @@ const char* findNotable(const char* p, const char* end, char a, char b, char c) 
     return p;
 }
 
+constexpr const char* kBadDoctype = "Fehlerhafte Dokumenttypdeklaration";
+
 struct Fault {
     XmlFault fault;
 };
@@ -152,6 +154,9 @@ class WellFormednessCheck {
     const char* endTag(const char* p);
     const char* attributeValue(const char* p, char quote);
     const char* reference(const char* p) const;
+    [[noreturn]] void parameterEntityReference(const char* p) const;
+    [[noreturn]] void undeclaredEntity(const char* p, std::string_view name,
+                                       const char* kind) const;
     const char* comment(const char* p) const;
     const char* processingInstruction(const char* p) const;
     const char* cdataSection(const char* p) const;
@@ -479,13 +484,27 @@ const char* WellFormednessCheck::reference(const char* p) const {
         entity == "quot") {
         return nameEnd + 1;
     }
-    // Only an external DTD, which tramkel does not read, could declare the entity.
-    if (externalSubset_ && !standalone_) {
-        fail(p,
-             "Die Entität „" + std::string(entity) + "“ ist nur in einer externen DTD deklariert",
-             true);
+    undeclaredEntity(p, entity, "Die Entität „");
+}
+
+/// Entity declarations are refused before any reference could use one, so a parameter entity
+/// reference names an entity the document does not declare.
+void WellFormednessCheck::parameterEntityReference(const char* p) const {
+    const char* nameEnd = name(p + 1, kBadDoctype);
+    if (!at(nameEnd, ';')) {
+        fail(p, kBadDoctype);
     }
-    fail(p, "Die Entität „" + std::string(entity) + "“ ist nicht deklariert");
+    undeclaredEntity(p, std::string_view(p + 1, static_cast<std::size_t>(nameEnd - p - 1)),
+                     "Die Parameter-Entität „");
+}
+
+void WellFormednessCheck::undeclaredEntity(const char* p, std::string_view name,
+                                           const char* kind) const {
+    // Only an external DTD, which tramkel does not read, could declare it.
+    if (externalSubset_ && !standalone_) {
+        fail(p, kind + std::string(name) + "“ ist nur in einer externen DTD deklariert", true);
+    }
+    fail(p, kind + std::string(name) + "“ ist nicht deklariert");
 }
 
 const char* WellFormednessCheck::comment(const char* p) const {
@@ -550,8 +569,6 @@ const char* WellFormednessCheck::cdataSection(const char* p) const {
     }
 }
 
-constexpr const char* kBadDoctype = "Fehlerhafte Dokumenttypdeklaration";
-
 const char* WellFormednessCheck::doctype(const char* p) {
     const char* q = requireSpace(p + 9, kBadDoctype);
     const char* nameEnd = name(q, kBadDoctype);
@@ -602,7 +619,7 @@ const char* WellFormednessCheck::internalSubset(const char* p) {
             return p + 1;
         }
         if (at(p, '%')) {
-            fail(p, "Parameter-Entitäten werden nicht unterstützt", true);
+            parameterEntityReference(p);
         }
         if (startsWith(p, "<!--")) {
             p = comment(p);
