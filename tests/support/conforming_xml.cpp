@@ -1,6 +1,7 @@
 #include "support/conforming_xml.h"
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
 #include <climits>
@@ -8,24 +9,36 @@
 
 namespace tramkel::test {
 
+namespace {
+
+void quiet(void*, const char*, ...) {}
+
+}  // namespace
+
 ConformingVerdict judgeWithLibxml2(std::string_view text) {
     if (text.size() > INT_MAX) {
         return {false, true, "text too long for libxml2"};
     }
-    // SAX1 is libxml2's parser without namespaces; NOERROR and NOWARNING keep it quiet, the
-    // verdict comes from its last error.
-    constexpr int kOptions = XML_PARSE_SAX1 | XML_PARSE_NONET | XML_PARSE_HUGE |
-                             XML_PARSE_IGNORE_ENC | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-    const std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(xmlNewParserCtxt(),
-                                                                               &xmlFreeParserCtxt);
-    if (!context) {
+    const std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(
+        xmlCreateMemoryParserCtxt(text.data(), static_cast<int>(text.size())), &xmlFreeParserCtxt);
+    if (!context || context->sax == nullptr) {
         return {false, true, "libxml2 could not start"};
     }
-    const xmlDocPtr document = xmlCtxtReadMemory(
-        context.get(), text.data(), static_cast<int>(text.size()), nullptr, "UTF-8", kOptions);
-    const bool wellFormed = document != nullptr && context->wellFormed != 0;
-    xmlFreeDoc(document);
-    if (wellFormed) {
+    // No callbacks at all: libxml2's parser alone, without the tree builder, which adds checks
+    // of namespaces (XML 1.0 has none) to the parser's. An SAX1 handler keeps the parser from
+    // namespace processing too; errors are only recorded.
+    *context->sax = xmlSAXHandler{};
+    context->sax->initialized = 1;
+    context->sax->error = quiet;
+    context->sax->warning = quiet;
+    xmlCtxtUseOptions(context.get(), XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_IGNORE_ENC);
+    xmlSwitchEncoding(context.get(), XML_CHAR_ENCODING_UTF8);
+    xmlParseDocument(context.get());
+    // Without a tree builder libxml2 still keeps the entities a document declares, in a document
+    // of its own.
+    xmlFreeDoc(context->myDoc);
+    context->myDoc = nullptr;
+    if (context->wellFormed != 0) {
         return {true, false, {}};
     }
     const xmlError* error = xmlCtxtGetLastError(context.get());
