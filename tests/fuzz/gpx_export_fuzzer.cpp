@@ -201,6 +201,16 @@ void exportInMemory(const XmlDocumentService& document, char decimalSeparator,
     checkPage(page.text(), summary);
 }
 
+/// libxml2 takes "1." for a version number, where XML 1.0 asks for digits after the point.
+bool declaresVersionWithoutMinor(std::string_view text) {
+    if (!text.starts_with("<?xml")) {
+        return false;
+    }
+    const std::string_view declaration = text.substr(0, text.find("?>"));
+    return declaration.find("1.\"") != std::string_view::npos ||
+           declaration.find("1.'") != std::string_view::npos;
+}
+
 /// tramkel reads exactly the texts a conforming parser reads, apart from those it refuses on
 /// purpose. Bytes that are no UTF-8 count as U+FFFD for both: the parser is shown the text
 /// repaired as the output repairs it.
@@ -213,7 +223,7 @@ void compareWithConformingParser(std::string_view text, const XmlParseError* ref
     }
     if (refusal == nullptr) {
         require(verdict.wellFormed, "a text tramkel reads is well-formed XML", verdict.message);
-    } else if (!refusal->unsupported()) {
+    } else if (!refusal->unsupported() && !declaresVersionWithoutMinor(text)) {
         require(!verdict.wellFormed, "a text tramkel calls not well-formed is not",
                 refusal->reason());
     }
