@@ -14,8 +14,9 @@ package=(dpkg-dev file)
 case "${1:-test}" in
     run) packages+=(xdg-utils) ;;
     test)
-        packages+=(libgtest-dev nodejs chromium libjs-openlayers clang-14 libclang-rt-14-dev
-            desktop-file-utils appstream "${windows[@]}" "${package[@]}")
+        # libxml2 is the conforming parser the tests and the fuzzer hold tramkel's verdicts to.
+        packages+=(libgtest-dev libxml2-dev nodejs chromium libjs-openlayers clang-14
+            libclang-rt-14-dev desktop-file-utils appstream "${windows[@]}" "${package[@]}")
         # Debian's nodejs comes without npm; other builds of Node.js bring their own.
         command -v npm >/dev/null || packages+=(npm)
         ;;

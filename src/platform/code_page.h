@@ -7,7 +7,8 @@ namespace tramkel {
 
 /// Turns the bytes of an input file into UTF-8, in place where the bytes already are UTF-8.
 /// A leading UTF-8 byte-order mark is dropped. Outside Windows the bytes are taken as UTF-8 as
-/// they stand (appendInSystemCodePage replaces what is not), unless the XML declaration names
+/// they stand (appendInSystemCodePage replaces what is not), unless the XML declaration (only
+/// `<?xml` at the very start, after the byte-order mark, counts as one) names
 /// ISO-8859-1, Latin-1 or windows-1252, which are decoded by that code page; on Windows the
 /// active code page is used.
 void decodeInputToUtf8(std::string& bytes);

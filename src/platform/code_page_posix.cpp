@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "platform/code_page.h"
+#include "platform/utf8.h"
+#include "platform/xml_well_formedness.h"
 
 namespace tramkel {
 namespace {
@@ -33,41 +35,8 @@ void appendUtf8(std::string& out, char32_t c) {
 
 /// Length of the well-formed UTF-8 sequence at `pos`, or 0 when the bytes there are not one.
 std::size_t utf8SequenceLength(std::string_view s, std::size_t pos) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = byte(pos);
-    std::size_t length;
-    unsigned char low = 0x80, high = 0xBF;  // range of the second byte
-    if (lead < 0x80) {
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;  // no overlong forms
-        if (lead == 0xED)
-            high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        if (lead == 0xF4)
-            high = 0x8F;  // nothing above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (pos + length > s.size()) {
-        return 0;
-    }
-    if (byte(pos + 1) < low || byte(pos + 1) > high) {
-        return 0;
-    }
-    for (std::size_t i = 2; i < length; ++i) {
-        if ((byte(pos + i) & 0xC0) != 0x80) {
-            return 0;
-        }
-    }
-    return length;
+    const Utf8Char next = decodeUtf8(s.substr(pos));
+    return next.broken ? 0 : next.length;
 }
 
 /// Eight bytes from `p` as one number, the first byte in the lowest bits.
@@ -131,19 +100,18 @@ std::size_t firstInvalidUtf8(std::string_view s) {
     return std::string_view::npos;
 }
 
-/// Appends `text` to `out`, each byte that starts no well-formed sequence replaced by U+FFFD.
+/// Appends `text` to `out`, each broken sequence replaced by one U+FFFD.
 void appendRepaired(std::string& out, std::string_view text, std::size_t firstInvalid) {
     out.append(text, 0, firstInvalid);
     std::size_t pos = firstInvalid;
     while (pos < text.size()) {
-        const std::size_t length = utf8SequenceLength(text, pos);
-        if (length == 0) {
+        const Utf8Char next = decodeUtf8(text.substr(pos));
+        if (next.broken) {
             out += kReplacementCharacter;
-            ++pos;
         } else {
-            out.append(text, pos, length);
-            pos += length;
+            out.append(text, pos, next.length);
         }
+        pos += next.length;
     }
 }
 
@@ -162,25 +130,12 @@ char asciiLower(char c) {
 
 /// The single-byte encoding that the XML declaration at the start of `text` names, if any.
 SingleByteEncoding declaredSingleByteEncoding(std::string_view text) {
-    if (!text.starts_with("<?xml")) {
-        return SingleByteEncoding::None;
-    }
-    const std::string_view declaration = text.substr(0, text.find("?>"));
-    const std::size_t key = declaration.find("encoding");
-    if (key == std::string_view::npos) {
-        return SingleByteEncoding::None;
-    }
-    std::size_t pos = declaration.find_first_of("\"'", key);
-    if (pos == std::string_view::npos) {
-        return SingleByteEncoding::None;
-    }
-    const char quote = declaration[pos++];
-    const std::size_t end = declaration.find(quote, pos);
-    if (end == std::string_view::npos) {
+    const auto declaration = readXmlDeclaration(text);
+    if (!declaration || declaration->fault) {
         return SingleByteEncoding::None;
     }
     std::string name;
-    for (char c : declaration.substr(pos, end - pos)) {
+    for (char c : declaration->encoding) {
         name += asciiLower(c);
     }
     if (name == "iso-8859-1" || name == "iso8859-1" || name == "latin1" || name == "latin-1" ||

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/xml_well_formedness.h"
+
 namespace tramkel {
 namespace {
 
@@ -120,6 +122,12 @@ XmlNode XmlNode::selectSingleNode(const XmlPath& path) const {
 
 void XmlDocumentService::loadXml(std::string utf8Text) {
     document_.reset();
+    text_.clear();
+    // The parser checks the structure of elements; everything else that makes XML well-formed is
+    // checked first, on the text before the parser changes it in place.
+    if (auto fault = findWellFormednessFault(utf8Text)) {
+        throw XmlParseError(std::move(fault->reason), fault->offset, fault->unsupported);
+    }
     text_ = std::move(utf8Text);
     const pugi::xml_parse_result result = document_.load_buffer_inplace(
         text_.data(), text_.size(), pugi::parse_default, pugi::encoding_utf8);

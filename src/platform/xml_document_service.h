@@ -82,23 +82,28 @@ class XmlNodeList {
 /// Thrown by XmlDocumentService::loadXml for text that is not well-formed XML.
 class XmlParseError : public Error {
   public:
-    XmlParseError(std::string reason, std::size_t offset)
-        : Error(reason), reason_(std::move(reason)), offset_(offset) {}
+    XmlParseError(std::string reason, std::size_t offset, bool unsupported = false)
+        : Error(reason), reason_(std::move(reason)), offset_(offset), unsupported_(unsupported) {}
 
     const std::string& reason() const { return reason_; }
     /// Byte offset of the fault in the text handed to loadXml.
     std::size_t offset() const { return offset_; }
+    /// Whether the text is well-formed but asks for what tramkel does not do (entity
+    /// declarations, attribute defaults, entities of an external DTD).
+    bool unsupported() const { return unsupported_; }
 
   private:
     std::string reason_;
     std::size_t offset_;
+    bool unsupported_;
 };
 
 /// One parsed XML document. It owns the text it was loaded from and parses it in place.
 class XmlDocumentService {
   public:
     /// Parses `utf8Text`, taking it over without a copy. Throws XmlParseError when it is not
-    /// well-formed; the document is then empty.
+    /// well-formed XML 1.0 (bytes that are no UTF-8 count as U+FFFD) or holds what tramkel
+    /// refuses to read; the document is then empty.
     void loadXml(std::string utf8Text);
 
     /// The nodes `path` selects from the document, in document order; empty before a load.

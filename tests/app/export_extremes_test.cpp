@@ -173,37 +173,25 @@ TEST_F(Extremes, NestingFiftyThousandElementsDeep) {
 
 // Control characters are no markup: tab, CR and LF become blanks in a row, the others pass as
 // they are; in a coordinate they make it no number.
-TEST_F(Extremes, AttributeAndTextWithEveryControlCharacter) {
-    std::string controls;
-    for (char c = 1; c < 32; ++c) {
-        controls += c;
-    }
-    std::string references;
-    for (int c = 1; c < 32; ++c) {
-        references += "&#" + std::to_string(c) + ";";
-    }
-    std::string inRow = controls;
-    std::replace_if(
-        inRow.begin(), inRow.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; },
-        ' ');
+TEST_F(Extremes, AttributeAndTextWithEveryLineBreakAndTab) {
+    // Tab, CR and LF are the only control characters XML allows, as they stand or as references;
+    // every other one ends the run (see the table in export_run_test.cpp).
+    const std::string breaks = "a\tb\rc\nd\r\ne";
+    const std::string references = "a&#9;b&#13;c&#10;d&#xD;&#xA;e";
     const std::string poi = exportPoi(std::string(kHeader) + "<wpt lat=\"1\" lon=\"2\" sym=\"" +
-                                      controls + "\">" + "<name>" + references + "</name><desc>" +
-                                      controls + "</desc>" + "<groundspeak:date>" + references +
+                                      breaks + "\">" + "<name>" + references + "</name><desc>" +
+                                      breaks + "</desc>" + "<groundspeak:date>2009" + references +
                                       "</groundspeak:date></wpt>\n" + std::string(kFooter));
     const std::vector<std::string_view> lines = linesOf(poi);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1], "1\t2\t" + inRow + "\t" + inRow + "<br/><b>Gefunden: " +
-                            inRow.substr(8, 2) + "." + inRow.substr(5, 2) + "." +
-                            inRow.substr(0, 4) + "</b>\t" + kDefaultIcon + "\t21,25\t-10,-25");
+    // The parser reads a CR LF in text as one line break, and a CR LF by reference as two.
+    EXPECT_EQ(lines[1], "1\t2\ta b c d  e\ta b c d e<br/><b>Gefunden: c . b.2009</b>\t" +
+                            kDefaultIcon + "\t21,25\t-10,-25");
 
     // In an attribute the parser turns tab, CR and LF into blanks.
-    std::string shown = controls;
-    std::replace_if(
-        shown.begin(), shown.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; },
-        ' ');
-    EXPECT_EQ(failure(std::string(kHeader) + "<wpt lat=\"1" + controls + "\" lon=\"2\"/>" +
+    EXPECT_EQ(failure(std::string(kHeader) + "<wpt lat=\"1" + breaks + "\" lon=\"2\"/>" +
                       std::string(kFooter)),
-              "'1" + shown + "' ist kein gültiger Gleitkommawert");
+              "'1a b c d e' ist kein gültiger Gleitkommawert");
 }
 
 }  // namespace

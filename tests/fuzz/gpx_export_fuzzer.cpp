@@ -1,6 +1,7 @@
 // libFuzzer target: one GPX text through the whole export in memory, from the bytes of the file
 // to the POI rows and the page. Besides the sanitizers' findings it stops on output that breaks
-// the promises the page and the text layer rely on.
+// the promises the page and the text layer rely on, and wherever tramkel and a conforming XML
+// parser (libxml2) judge the text differently.
 
 #include <cmath>
 #include <cstddef>
@@ -16,9 +17,11 @@
 #include "page/page_template.h"
 #include "page/page_writer.h"
 #include "page/poi_file.h"
+#include "platform/code_page.h"
 #include "platform/error.h"
 #include "platform/line_sink.h"
 #include "platform/xml_document_service.h"
+#include "support/conforming_xml.h"
 
 namespace tramkel {
 namespace {
@@ -198,6 +201,34 @@ void exportInMemory(const XmlDocumentService& document, char decimalSeparator,
     checkPage(page.text(), summary);
 }
 
+/// libxml2 takes "1." for a version number, where XML 1.0 asks for digits after the point.
+bool declaresVersionWithoutMinor(std::string_view text) {
+    if (!text.starts_with("<?xml")) {
+        return false;
+    }
+    const std::string_view declaration = text.substr(0, text.find("?>"));
+    return declaration.find("1.\"") != std::string_view::npos ||
+           declaration.find("1.'") != std::string_view::npos;
+}
+
+/// tramkel reads exactly the texts a conforming parser reads, apart from those it refuses on
+/// purpose. Bytes that are no UTF-8 count as U+FFFD for both: the parser is shown the text
+/// repaired as the output repairs it.
+void compareWithConformingParser(std::string_view text, const XmlParseError* refusal) {
+    std::string repaired;
+    appendInSystemCodePage(repaired, text);
+    const test::ConformingVerdict verdict = test::judgeWithLibxml2(repaired);
+    if (verdict.parserLimit) {
+        return;
+    }
+    if (refusal == nullptr) {
+        require(verdict.wellFormed, "a text tramkel reads is well-formed XML", verdict.message);
+    } else if (!refusal->unsupported() && !declaresVersionWithoutMinor(text)) {
+        require(!verdict.wellFormed, "a text tramkel calls not well-formed is not",
+                refusal->reason());
+    }
+}
+
 }  // namespace
 }  // namespace tramkel
 
@@ -205,12 +236,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace tramkel;
     std::string text(reinterpret_cast<const char*>(data), size);
     prepareGpxText(text);
+    const std::string handedOver = text;
     XmlDocumentService document;
     try {
         document.loadXml(std::move(text));
-    } catch (const XmlParseError&) {
-        return 0;  // reported to the user with its reason and line; nothing is written
+    } catch (const XmlParseError& refusal) {
+        // Reported to the user with its reason and line; nothing is written.
+        compareWithConformingParser(handedOver, &refusal);
+        return 0;
     }
+    compareWithConformingParser(handedOver, nullptr);
     // Both languages and both kinds of decimal separator: the date fragments and the number
     // reading differ between them.
     exportInMemory(document, '.', InterfaceLanguage::German);

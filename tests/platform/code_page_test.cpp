@@ -42,6 +42,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "<?xml version='1.0' encoding='windows-1252'?><n>\x80 \x93x\x94</n>",
                    "<?xml version='1.0' encoding='windows-1252'?><n>\xE2\x82\xAC "
                    "\xE2\x80\x9Cx\xE2\x80\x9D</n>"},
+        // Only the XML declaration names the encoding: `<?xml` at the very start, then a blank.
+        DecodeCase{"stylesheet_instruction_names_no_encoding",
+                   "<?xml-stylesheet href=\"a.xsl\" encoding=\"latin1\"?><n>\xC3\xBC</n>",
+                   "<?xml-stylesheet href=\"a.xsl\" encoding=\"latin1\"?><n>\xC3\xBC</n>"},
+        DecodeCase{"declaration_not_at_the_start",
+                   " <?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><n>\xC3\xBC</n>",
+                   " <?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><n>\xC3\xBC</n>"},
+        DecodeCase{"encoding_in_a_comment_after_the_declaration",
+                   "<?xml version=\"1.0\"?><!-- encoding=\"latin1\" --><n>\xC3\xBC</n>",
+                   "<?xml version=\"1.0\"?><!-- encoding=\"latin1\" --><n>\xC3\xBC</n>"},
+        DecodeCase{"latin1_after_bom_and_with_blanks_around_the_equals_sign",
+                   "\xEF\xBB\xBF<?xml\tversion = '1.0'\nencoding = 'latin1' ?><n>\xFC</n>",
+                   "<?xml\tversion = '1.0'\nencoding = 'latin1' ?><n>\xC3\xBC</n>"},
         DecodeCase{"utf8_declared_stays_utf8",
                    "<?xml version=\"1.0\" encoding=\"utf-8\"?><n>\xC3\xB6</n>",
                    "<?xml version=\"1.0\" encoding=\"utf-8\"?><n>\xC3\xB6</n>"}),
@@ -64,7 +77,15 @@ TEST(SystemCodePage, ReplacesWhatIsNoUtf8WhereverItSitsInTheText) {
         {"\xC3", kReplacement},
         {"\xC3\xC3\xA4", kReplacement + "\xC3\xA4"},
         {"\xC1\xBF", kReplacement + kReplacement},
-        {"\xE2\x82", kReplacement + kReplacement},
+        // One U+FFFD per broken sequence: its lead and the bytes that could still have
+        // completed it.
+        {"\xE2\x82", kReplacement},
+        {"\xE2\x82<", kReplacement + "<"},
+        {"\xF0\x9F\x97", kReplacement},
+        {"\xF0\x9F\x97\xC3\xA4", kReplacement + "\xC3\xA4"},
+        {"\xE0\x80\x80", kReplacement + kReplacement + kReplacement},
+        {"\xF4\x90\x80\x80", kReplacement + kReplacement + kReplacement + kReplacement},
+        {"\xEF\xBF\xBD", kReplacement},
         {"\xED\xA0\x80", kReplacement + kReplacement + kReplacement},
         {"\xFF", kReplacement},
     };

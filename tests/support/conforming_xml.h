@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tramkel::test {
+
+/// How a conforming XML 1.0 parser judges a text.
+struct ConformingVerdict {
+    bool wellFormed;
+    /// The parser gave up on a limit of its own (nesting depth), not on the text's form: it
+    /// cannot judge such a text.
+    bool parserLimit;
+    std::string message;  // with the line, when not well-formed
+};
+
+/// libxml2's verdict on the UTF-8 `text`, read as plain XML 1.0: without namespaces (as tramkel
+/// matches names), without loading a DTD or anything else from outside, and taking the text as
+/// UTF-8 whatever its declaration says (tramkel hands its parser UTF-8 text).
+ConformingVerdict judgeWithLibxml2(std::string_view text);
+
+}  // namespace tramkel::test
