@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/export_run.h"
@@ -113,19 +114,29 @@ TEST_P(ExportProgram, WritesWhatTheReferenceCaseExpects) {
 
     const test::TempDir output;
     const test::TempDir scratch;
+    const bool failureExpected = fs::exists(golden.folder / "expected-failure.txt");
+    constexpr std::string_view kEarlierPoi = "earlier rows\r\n";
+    constexpr std::string_view kEarlierPage = "<html>earlier</html>\r\n";
+    if (failureExpected) {
+        test::writeBytes(output.path() / "gpx.txt", kEarlierPoi);
+        test::writeBytes(output.path() / "gpx.html", kEarlierPage);
+    }
     const Outcome outcome = runExportProgram(
         {"--dir", utf8(output.path()), "--lang",
          golden.language == InterfaceLanguage::English ? "en" : "de", utf8(golden.input)},
         scratch.path());
 
     const std::string poi = readBytes(output.path() / "gpx.txt");
-    test::expectGoldenFile(golden, "expected.txt", poi);
-    if (fs::exists(golden.folder / "expected-failure.txt")) {
+    if (failureExpected) {
         EXPECT_EQ(outcome.exitCode, 1u);
         EXPECT_EQ(neutral(outcome.err, output.path()),
                   failureText(readBytes(golden.folder / "expected-failure.txt")) + kLineEnd);
-        EXPECT_FALSE(fs::exists(output.path() / "gpx.html"));
+        // The earlier files as they were, and nothing beside them.
+        EXPECT_EQ(poi, kEarlierPoi);
+        EXPECT_EQ(readBytes(output.path() / "gpx.html"), kEarlierPage);
+        EXPECT_EQ(test::filesIn(output.path()), (std::vector<std::string>{"gpx.html", "gpx.txt"}));
     } else {
+        test::expectGoldenFile(golden, "expected.txt", poi);
         EXPECT_EQ(outcome.exitCode, 0u) << outcome.err;
         EXPECT_EQ(outcome.out, completionMessage(dataRows(poi), golden.language) + kLineEnd);
         test::expectGoldenFile(golden, "expected.html", readBytes(output.path() / "gpx.html"));

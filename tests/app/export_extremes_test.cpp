@@ -196,11 +196,15 @@ TEST_F(Extremes, AttributeAndTextWithEveryControlCharacter) {
                             inRow.substr(8, 2) + "." + inRow.substr(5, 2) + "." +
                             inRow.substr(0, 4) + "</b>\t" + kDefaultIcon + "\t21,25\t-10,-25");
 
-    // In an attribute the parser turns tab, CR and LF into blanks.
-    std::string shown = controls;
-    std::replace_if(
-        shown.begin(), shown.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; },
-        ' ');
+    // In an attribute the parser turns tab, CR and LF into blanks; the message shows the other
+    // control characters by their numbers, never raw.
+    std::string shown;
+    for (int c = 1; c < 32; ++c) {
+        constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+        shown += c == '\t' || c == '\r' || c == '\n'
+                     ? std::string(" ")
+                     : std::string("U+00") + kHexDigits[c >> 4] + kHexDigits[c & 15];
+    }
     EXPECT_EQ(failure(std::string(kHeader) + "<wpt lat=\"1" + controls + "\" lon=\"2\"/>" +
                       std::string(kFooter)),
               "'1" + shown + "' ist kein gültiger Gleitkommawert");

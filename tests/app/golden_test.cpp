@@ -1,13 +1,16 @@
 // Reference cases: every folder below golden/ holds an input GPX file (or names one), the
 // run's options, and the POI file and page that the run must write byte for byte — or the
-// failure it must report. TRAMKEL_UPDATE_GOLDEN=1 rewrites the expected files from the actual
-// ones, for review with git diff.
+// failure it must report, after which the earlier files must be as they were.
+// TRAMKEL_UPDATE_GOLDEN=1 rewrites the expected files from the actual ones, for review with git
+// diff.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/export_run.h"
 #include "platform/error.h"
@@ -22,6 +25,9 @@ namespace fs = std::filesystem;
 using test::readBytes;
 
 const fs::path kGolden = TRAMKEL_GOLDEN;
+constexpr std::string_view kEarlierPoi =
+    "lat\tlon\ttitle\tdescription\ticon\ticonSize\ticonOffset\r\n";
+constexpr std::string_view kEarlierPage = "<html>earlier</html>\r\n";
 
 class Golden : public testing::TestWithParam<std::string> {};
 
@@ -39,6 +45,11 @@ TEST_P(Golden, WritesTheExpectedFiles) {
     request.language = golden.language;
     request.decimalSeparator = golden.decimalSeparator;
 
+    const bool failureExpected = fs::exists(golden.folder / "expected-failure.txt");
+    if (failureExpected) {
+        test::writeBytes(output.path() / "gpx.txt", kEarlierPoi);
+        test::writeBytes(output.path() / "gpx.html", kEarlierPage);
+    }
     const std::string input = readBytes(request.gpxPath);
     std::string failure;
     try {
@@ -55,13 +66,15 @@ TEST_P(Golden, WritesTheExpectedFiles) {
         std::replace(failure.begin(), failure.end(), kDirectorySeparator, '/');
     }
 
-    if (!failure.empty() || fs::exists(golden.folder / "expected-failure.txt")) {
+    if (!failure.empty() || failureExpected) {
         test::expectGoldenFile(golden, "expected-failure.txt", failure);
-        EXPECT_FALSE(fs::exists(output.path() / "gpx.html"));
+        EXPECT_EQ(test::filesIn(output.path()), (std::vector<std::string>{"gpx.html", "gpx.txt"}));
+        EXPECT_EQ(readBytes(output.path() / "gpx.txt"), kEarlierPoi);
+        EXPECT_EQ(readBytes(output.path() / "gpx.html"), kEarlierPage);
     } else {
         test::expectGoldenFile(golden, "expected.html", readBytes(output.path() / "gpx.html"));
+        test::expectGoldenFile(golden, "expected.txt", readBytes(output.path() / "gpx.txt"));
     }
-    test::expectGoldenFile(golden, "expected.txt", readBytes(output.path() / "gpx.txt"));
     EXPECT_EQ(readBytes(request.gpxPath), input) << "the input was changed";
 }
 
