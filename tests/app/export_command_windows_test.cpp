@@ -168,5 +168,52 @@ TEST(ExportProgram, TakesNonAsciiArgumentsWhole) {
     EXPECT_TRUE(readBytes(folder / "gpx.html") == page);
 }
 
+// Ended from outside part-way, as the task manager or a log-off ends it, the run leaves the
+// earlier files as they were and nothing beside them; a later run replaces them.
+TEST(ExportProgram, KilledPartWayLeavesTheEarlierFiles) {
+    const test::TempDir output;
+    const test::TempDir scratch;
+    std::string gpx = "<gpx>";
+    for (int i = 0; i < 100000; ++i) {
+        gpx += "<wpt lat=\"50." + std::to_string(i) + "\" lon=\"8\"><name>GC" + std::to_string(i) +
+               "</name></wpt>\n";
+    }
+    const fs::path input = scratch.path() / "in.gpx";
+    test::writeBytes(input, gpx + "</gpx>");
+    constexpr std::string_view kEarlier = "earlier\r\n";
+
+    int killed = 0;
+    for (const DWORD delay : {0u, 100u, 300u, 600u, 1000u}) {
+        SCOPED_TRACE(delay);
+        test::writeBytes(output.path() / "gpx.txt", kEarlier);
+        test::writeBytes(output.path() / "gpx.html", kEarlier);
+        std::wstring commandLine = quoted(TRAMKEL_EXPORT_PROGRAM) + L" --dir " +
+                                   quoted(utf8(output.path())) + L" " + quoted(utf8(input));
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION process{};
+        ASSERT_TRUE(::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE,
+                                     CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process));
+        const win32::UniqueHandle processHandle(process.hProcess);
+        const win32::UniqueHandle threadHandle(process.hThread);
+        ::Sleep(delay);
+        ::TerminateProcess(process.hProcess, 99);
+        EXPECT_EQ(::WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+        DWORD exitCode = 0;
+        ::GetExitCodeProcess(process.hProcess, &exitCode);
+        if (exitCode == 99) {
+            ++killed;
+            EXPECT_EQ(readBytes(output.path() / "gpx.txt"), kEarlier);
+            EXPECT_EQ(readBytes(output.path() / "gpx.html"), kEarlier);
+        } else {
+            EXPECT_EQ(exitCode, 0u);
+            const std::string poi = readBytes(output.path() / "gpx.txt");
+            EXPECT_EQ(dataRows(poi), 100000u);
+        }
+        EXPECT_EQ(test::filesIn(output.path()), (std::vector<std::string>{"gpx.html", "gpx.txt"}));
+    }
+    EXPECT_GT(killed, 0);
+}
+
 }  // namespace
 }  // namespace tramkel

@@ -56,14 +56,15 @@ TEST_P(Golden, WritesTheExpectedFiles) {
         runExport(request);
     } catch (const Error& e) {
         failure = e.what();
-        // The folders differ from run to run; the expected text names them neutrally.
-        for (const auto& [path, name] : {std::pair{request.directory, std::string("<output>")},
-                                         std::pair{kGolden.string(), std::string("<golden>")}}) {
+        // The folders differ from run to run; the expected text names them neutrally, with "/".
+        std::replace(failure.begin(), failure.end(), kDirectorySeparator, '/');
+        for (auto [path, name] : {std::pair{request.directory, std::string("<output>")},
+                                  std::pair{kGolden.string(), std::string("<golden>")}}) {
+            std::replace(path.begin(), path.end(), kDirectorySeparator, '/');
             for (std::size_t at; (at = failure.find(path)) != std::string::npos;) {
                 failure.replace(at, path.size(), name);
             }
         }
-        std::replace(failure.begin(), failure.end(), kDirectorySeparator, '/');
     }
 
     if (!failure.empty() || failureExpected) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/system.h"
 #include "platform/text_file_writer.h"
 #include "support/temp_dir.h"
 
@@ -43,7 +44,7 @@ TEST(TextFileWriter, KeepsLinesLongerThanItsBuffer) {
 
 TEST(TextFileWriter, FailsToCreateInMissingDirectoryNamingThePath) {
     TempDir dir;
-    const std::string path = dir.file("missing/out.txt");
+    const std::string path = dir.file("missing") + kDirectorySeparator + "out.txt";
     try {
         TextFileWriter file(path);
         FAIL() << "created " << path;
