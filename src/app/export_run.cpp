@@ -1,5 +1,7 @@
 #include "app/export_run.h"
 
+#include <new>
+
 #include "gpx/gpx_loader.h"
 #include "gpx/waypoints.h"
 #include "page/page_writer.h"
@@ -40,19 +42,31 @@ ExportOutcome runExport(const ExportRequest& request) {
         PoiLayerStatement::build(request.layerTitle, request.poiName);
     checkPathsApart(request.gpxPath, outcome.poiPath, outcome.pagePath);
 
+    // Both files are written beside the earlier ones and take their place only once both are
+    // complete on the disk: a run that fails, or is killed, costs the user nothing of the map
+    // they had. Both names are checked before the GPX file is read.
     PoiFile poi(outcome.poiPath);
-    XmlDocumentService document;
-    loadGpxDocument(request.gpxPath, document);
-    WaypointReader reader(document, request.decimalSeparator, request.language);
-    reader.readBounds(outcome.summary);
-    reader.readWaypoints(outcome.summary, [&poi](const WaypointRow& row) { poi.writeRow(row); });
-    poi.close();
-    reader.completeSummary(outcome.summary);
-
     TextFileWriter page(outcome.pagePath);
+    try {
+        XmlDocumentService document;
+        loadGpxDocument(request.gpxPath, document);
+        WaypointReader reader(document, request.decimalSeparator, request.language);
+        reader.readBounds(outcome.summary);
+        reader.readWaypoints(outcome.summary,
+                             [&poi](const WaypointRow& row) { poi.writeRow(row); });
+        poi.finish();
+        reader.completeSummary(outcome.summary);
+    } catch (const std::bad_alloc&) {
+        throw Error("Der Arbeitsspeicher reicht nicht, um die Datei " +
+                    absolutePath(request.gpxPath) + " zu lesen");
+    }
     writePage(page,
               PageContent{request.pageTitle, layerStatement, outcome.summary, request.language});
-    page.close();
+    page.finish();
+
+    // The page is put in place last, so that it never refers to rows that are not there yet.
+    poi.replace();
+    page.replace();
     return outcome;
 }
 

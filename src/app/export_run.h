@@ -28,8 +28,10 @@ struct ExportOutcome {
     std::string poiPath;
 };
 
-/// Writes the POI file and the page for `request`. Throws Error on the first failure; files
-/// opened by then are closed, and the GPX file is never written.
+/// Writes the POI file and the page for `request`. Both replace the files of their names only
+/// when the whole run has succeeded, the POI file first. Throws Error on the first failure; the
+/// earlier files then stay as they were, no temporary file is left, and the GPX file is never
+/// written.
 ExportOutcome runExport(const ExportRequest& request);
 
 /// "3 Wegpunkt(e) exportiert." or "3 Waypoint(s) exported."

@@ -20,7 +20,7 @@ bool isDigit(char c) {
             c = decimalSeparator;
         }
     }
-    throw Error("'" + shown + "' ist kein gültiger Gleitkommawert");
+    throw Error("'" + visibleText(shown) + "' ist kein gültiger Gleitkommawert");
 }
 
 }  // namespace

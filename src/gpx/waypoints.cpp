@@ -175,7 +175,7 @@ void WaypointReader::readWaypoints(ExportSummary& summary, const RowSink& sink) 
         if (!latitudeText || !longitudeText) {
             std::string message = "Der " + std::to_string(i + 1) + ". Wegpunkt";
             if (name) {
-                message += " \"" + std::string(*name) + "\"";
+                message += " \"" + visibleText(*name) + "\"";
             }
             message += " hat kein Attribut \"";
             message += latitudeText ? "lon" : "lat";

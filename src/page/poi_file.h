@@ -25,15 +25,22 @@ class PoiRowWriter {
     std::string line_;
 };
 
-/// The POI file of a run: the rows of PoiRowWriter in a file of their own.
+/// The POI file of a run: the rows of PoiRowWriter in a file of their own, which replaces the
+/// file at its path only when it is complete (see TextFileWriter).
 class PoiFile {
   public:
-    /// Creates or truncates the file at `path` and writes the header row.
+    /// Prepares the file for `path` and writes the header row.
     explicit PoiFile(std::string path) : file_(std::move(path)), rows_(file_) {}
 
     void writeRow(const WaypointRow& row) { rows_.writeRow(row); }
 
-    /// Writes out and closes the file.
+    /// Writes out the rows and waits until the disk holds them; the path keeps its earlier file.
+    void finish() { file_.finish(); }
+
+    /// Puts the finished file in place of the earlier one.
+    void replace() { file_.replace(); }
+
+    /// finish() and replace().
     void close() { file_.close(); }
 
   private:

@@ -1,12 +1,16 @@
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "platform/error.h"
+#include "platform/file_kind_posix.h"
 #include "platform/file_reader.h"
 #include "platform/system.h"
 
@@ -29,42 +33,89 @@ class FileDescriptor {
     int fd_;
 };
 
+[[noreturn]] void fail(const std::string& path, const char* participle, const std::string& reason) {
+    throw Error("Datei " + absolutePath(path) + " kann nicht " + participle + " werden. " + reason);
+}
+
 [[noreturn]] void failToOpen(const std::string& path, int error) {
-    throw Error("Datei " + absolutePath(path) + " kann nicht geöffnet werden. " +
-                std::strerror(error));
+    fail(path, "geöffnet", std::strerror(error));
+}
+
+/// Refuses everything but a regular file, naming what it is.
+void expectRegularFile(const std::string& path, const struct stat& status) {
+    if (S_ISDIR(status.st_mode)) {
+        failToOpen(path, EISDIR);
+    }
+    if (const char* reason = posix::notAFileReason(status.st_mode)) {
+        fail(path, "geöffnet", reason);
+    }
+}
+
+[[noreturn]] void failTooLarge(const std::string& path, std::uint64_t size) {
+    constexpr std::uint64_t kMegabyte = 1000 * 1000;
+    fail(path, "gelesen",
+         "Sie ist " + std::to_string((size + kMegabyte - 1) / kMegabyte) +
+             " MB groß; tramkel kann höchstens " +
+             std::to_string(largestReadableFile() / kMegabyte) + " MB einlesen");
 }
 
 }  // namespace
 
+std::uint64_t largestReadableFile() {
+    std::uint64_t limit = std::numeric_limits<std::size_t>::max() / 4;
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0) {
+        limit = std::min(
+            limit, static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 4);
+    }
+    rlimit addressSpace{};
+    if (::getrlimit(RLIMIT_AS, &addressSpace) == 0 && addressSpace.rlim_cur != RLIM_INFINITY) {
+        limit = std::min(limit, static_cast<std::uint64_t>(addressSpace.rlim_cur) / 4);
+    }
+    return limit;
+}
+
 std::string readWholeFile(const std::string& path) {
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Looked at before it is opened: opening a pipe waits for a writer, a socket cannot be
+    // opened at all.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        failToOpen(path, errno);
+    }
+    expectRegularFile(path, status);
+    // Without waiting, in case the name has come to stand for a pipe in the meantime.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (file.get() < 0) {
         failToOpen(path, errno);
     }
-    struct stat status {};
     if (::fstat(file.get(), &status) != 0) {
         failToOpen(path, errno);
     }
-    if (S_ISDIR(status.st_mode)) {
-        failToOpen(path, EISDIR);
+    expectRegularFile(path, status);
+    const std::uint64_t limit = largestReadableFile();
+    if (static_cast<std::uint64_t>(status.st_size) > limit) {
+        failTooLarge(path, static_cast<std::uint64_t>(status.st_size));
     }
 
     std::string content;
-    // Regular files are read in one buffer of their size; other kinds grow as they deliver.
-    std::size_t capacity = S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) : 0;
+    // One buffer of the file's size; files that tell no size (as in /proc) grow as they deliver.
+    const auto capacity = static_cast<std::size_t>(status.st_size);
     content.resize(capacity > 0 ? capacity : 65536);
     std::size_t used = 0;
     for (;;) {
         if (used == content.size()) {
-            content.resize(content.size() * 2);
+            if (used >= limit) {
+                failTooLarge(path, used + 1);  // it grew while being read
+            }
+            content.resize(static_cast<std::size_t>(std::min<std::uint64_t>(used * 2, limit)));
         }
         const ssize_t got = ::read(file.get(), content.data() + used, content.size() - used);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            throw Error("Datei " + absolutePath(path) + " kann nicht gelesen werden. " +
-                        std::strerror(errno));
+            fail(path, "gelesen", std::strerror(errno));
         }
         if (got == 0) {
             break;
@@ -81,7 +132,10 @@ std::string readWholeFile(const std::string& path) {
             if (more <= 0) {
                 break;
             }
-            content.resize(content.size() * 2);
+            if (used >= limit) {
+                failTooLarge(path, used + 1);
+            }
+            content.resize(static_cast<std::size_t>(std::min<std::uint64_t>(used * 2, limit)));
             content[used++] = probe;
         }
     }

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "platform/error.h"
@@ -9,9 +11,20 @@
 namespace tramkel {
 namespace {
 
+[[noreturn]] void fail(const std::string& path, const char* participle, const std::string& reason) {
+    throw Error("Datei " + absolutePath(path) + " kann nicht " + participle + " werden. " + reason);
+}
+
 [[noreturn]] void fail(const std::string& path, const char* participle, DWORD error) {
-    throw Error("Datei " + absolutePath(path) + " kann nicht " + participle + " werden. " +
-                win32::systemMessage(error));
+    fail(path, participle, win32::systemMessage(error));
+}
+
+[[noreturn]] void failTooLarge(const std::string& path, std::uint64_t size) {
+    constexpr std::uint64_t kMegabyte = 1000 * 1000;
+    fail(path, "gelesen",
+         "Sie ist " + std::to_string((size + kMegabyte - 1) / kMegabyte) +
+             " MB groß; tramkel kann höchstens " +
+             std::to_string(largestReadableFile() / kMegabyte) + " MB einlesen");
 }
 
 // ReadFile takes a DWORD count; stay well below it.
@@ -19,34 +32,65 @@ constexpr std::size_t kMaxReadSize = 1u << 30;
 
 }  // namespace
 
+std::uint64_t largestReadableFile() {
+    std::uint64_t limit = std::numeric_limits<std::size_t>::max() / 4;
+    MEMORYSTATUSEX memory{};
+    memory.dwLength = sizeof memory;
+    if (::GlobalMemoryStatusEx(&memory)) {
+        limit = std::min({limit, memory.ullTotalPhys / 4, memory.ullTotalVirtual / 4});
+    }
+    return limit;
+}
+
 std::string readWholeFile(const std::string& path) {
+    const std::wstring widePath = win32::widen(path);
+    // Devices and pipes ("\\.\…", "NUL", "CON") are refused before they are opened: opening a
+    // pipe connects to its server, and a device may never end.
+    const DWORD length = ::GetFullPathNameW(widePath.c_str(), 0, nullptr, nullptr);
+    std::wstring full(length, L'\0');
+    full.resize(length > 0 ? ::GetFullPathNameW(widePath.c_str(), length, full.data(), nullptr)
+                           : 0);
+    if (full.starts_with(L"\\\\.\\")) {
+        fail(path, "geöffnet", "Das ist keine gewöhnliche Datei, sondern ein Gerät oder eine Pipe");
+    }
+    const DWORD attributes = ::GetFileAttributesW(widePath.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        fail(path, "geöffnet", "Das ist keine Datei, sondern ein Ordner");
+    }
     // Read sharing only: nobody may write the file while it is read.
-    const win32::UniqueHandle file(::CreateFileW(win32::widen(path).c_str(), GENERIC_READ,
-                                                 FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                                 FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    const win32::UniqueHandle file(::CreateFileW(widePath.c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                                 nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
+                                                 nullptr));
     if (!file.valid()) {
         fail(path, "geöffnet", ::GetLastError());
     }
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
+        fail(path, "geöffnet", "Das ist keine gewöhnliche Datei, sondern ein Gerät oder eine Pipe");
+    }
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file.get(), &size)) {
+        fail(path, "gelesen", ::GetLastError());
+    }
+    const std::uint64_t limit = largestReadableFile();
+    if (static_cast<std::uint64_t>(size.QuadPart) > limit) {
+        failTooLarge(path, static_cast<std::uint64_t>(size.QuadPart));
+    }
 
     std::string content;
-    // Disk files are read in one buffer of their size; devices and pipes grow as they deliver.
-    LARGE_INTEGER size{};
-    const bool sized = ::GetFileType(file.get()) == FILE_TYPE_DISK &&
-                       ::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0;
-    content.resize(sized ? static_cast<std::size_t>(size.QuadPart) + 1 : 65536);
+    // One buffer of the file's size and one byte more, which finds the end in the same read.
+    content.resize(static_cast<std::size_t>(size.QuadPart) + 1);
     std::size_t used = 0;
     for (;;) {
         if (used == content.size()) {
-            content.resize(content.size() * 2);
+            if (used > limit) {
+                failTooLarge(path, used);  // it grew while being read
+            }
+            content.resize(used * 2);
         }
         const DWORD wanted = static_cast<DWORD>(std::min(content.size() - used, kMaxReadSize));
         DWORD got = 0;
         if (!::ReadFile(file.get(), content.data() + used, wanted, &got, nullptr)) {
-            const DWORD error = ::GetLastError();
-            if (error == ERROR_BROKEN_PIPE) {
-                break;  // the writing end of a pipe has closed: that is its end
-            }
-            fail(path, "gelesen", error);
+            fail(path, "gelesen", ::GetLastError());
         }
         if (got == 0) {
             break;

@@ -19,7 +19,8 @@ std::string withTrailingSeparator(std::string directory) {
 
 std::string absolutePath(const std::string& path) {
     std::error_code error;
-    const fs::path absolute = fs::absolute(toPath(path), error);
+    // Normalised by its text alone ("a/./b", "a/x/../b"), the way the user would write it.
+    const fs::path absolute = fs::absolute(toPath(path), error).lexically_normal();
     if (error) {
         return path;
     }

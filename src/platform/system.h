@@ -20,7 +20,7 @@ std::filesystem::path toPath(const std::string& utf8Path);
 /// `directory` with the directory separator appended when its last character is not one.
 std::string withTrailingSeparator(std::string directory);
 
-/// The absolute form of `path`, for messages.
+/// The absolute form of `path` with "." and "x/.." taken out by its text, for messages.
 std::string absolutePath(const std::string& path);
 
 /// Whether the two paths name the same file, however spelled; a file that does not exist yet is

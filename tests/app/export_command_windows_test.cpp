@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/export_run.h"
@@ -113,19 +114,29 @@ TEST_P(ExportProgram, WritesWhatTheReferenceCaseExpects) {
 
     const test::TempDir output;
     const test::TempDir scratch;
+    const bool failureExpected = fs::exists(golden.folder / "expected-failure.txt");
+    constexpr std::string_view kEarlierPoi = "earlier rows\r\n";
+    constexpr std::string_view kEarlierPage = "<html>earlier</html>\r\n";
+    if (failureExpected) {
+        test::writeBytes(output.path() / "gpx.txt", kEarlierPoi);
+        test::writeBytes(output.path() / "gpx.html", kEarlierPage);
+    }
     const Outcome outcome = runExportProgram(
         {"--dir", utf8(output.path()), "--lang",
          golden.language == InterfaceLanguage::English ? "en" : "de", utf8(golden.input)},
         scratch.path());
 
     const std::string poi = readBytes(output.path() / "gpx.txt");
-    test::expectGoldenFile(golden, "expected.txt", poi);
-    if (fs::exists(golden.folder / "expected-failure.txt")) {
+    if (failureExpected) {
         EXPECT_EQ(outcome.exitCode, 1u);
         EXPECT_EQ(neutral(outcome.err, output.path()),
                   failureText(readBytes(golden.folder / "expected-failure.txt")) + kLineEnd);
-        EXPECT_FALSE(fs::exists(output.path() / "gpx.html"));
+        // The earlier files as they were, and nothing beside them.
+        EXPECT_EQ(poi, kEarlierPoi);
+        EXPECT_EQ(readBytes(output.path() / "gpx.html"), kEarlierPage);
+        EXPECT_EQ(test::filesIn(output.path()), (std::vector<std::string>{"gpx.html", "gpx.txt"}));
     } else {
+        test::expectGoldenFile(golden, "expected.txt", poi);
         EXPECT_EQ(outcome.exitCode, 0u) << outcome.err;
         EXPECT_EQ(outcome.out, completionMessage(dataRows(poi), golden.language) + kLineEnd);
         test::expectGoldenFile(golden, "expected.html", readBytes(output.path() / "gpx.html"));
@@ -155,6 +166,53 @@ TEST(ExportProgram, TakesNonAsciiArgumentsWhole) {
     page.replace(page.find(title), title.size(),
                  "<title>K&#246;ln &#8364; &#1055;&#1088;&#1080;&#1074;&#1077;&#1090;</title>");
     EXPECT_TRUE(readBytes(folder / "gpx.html") == page);
+}
+
+// Ended from outside part-way, as the task manager or a log-off ends it, the run leaves the
+// earlier files as they were and nothing beside them; a later run replaces them.
+TEST(ExportProgram, KilledPartWayLeavesTheEarlierFiles) {
+    const test::TempDir output;
+    const test::TempDir scratch;
+    std::string gpx = "<gpx>";
+    for (int i = 0; i < 100000; ++i) {
+        gpx += "<wpt lat=\"50." + std::to_string(i) + "\" lon=\"8\"><name>GC" + std::to_string(i) +
+               "</name></wpt>\n";
+    }
+    const fs::path input = scratch.path() / "in.gpx";
+    test::writeBytes(input, gpx + "</gpx>");
+    constexpr std::string_view kEarlier = "earlier\r\n";
+
+    int killed = 0;
+    for (const DWORD delay : {0u, 100u, 300u, 600u, 1000u}) {
+        SCOPED_TRACE(delay);
+        test::writeBytes(output.path() / "gpx.txt", kEarlier);
+        test::writeBytes(output.path() / "gpx.html", kEarlier);
+        std::wstring commandLine = quoted(TRAMKEL_EXPORT_PROGRAM) + L" --dir " +
+                                   quoted(utf8(output.path())) + L" " + quoted(utf8(input));
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION process{};
+        ASSERT_TRUE(::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE,
+                                     CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process));
+        const win32::UniqueHandle processHandle(process.hProcess);
+        const win32::UniqueHandle threadHandle(process.hThread);
+        ::Sleep(delay);
+        ::TerminateProcess(process.hProcess, 99);
+        EXPECT_EQ(::WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+        DWORD exitCode = 0;
+        ::GetExitCodeProcess(process.hProcess, &exitCode);
+        if (exitCode == 99) {
+            ++killed;
+            EXPECT_EQ(readBytes(output.path() / "gpx.txt"), kEarlier);
+            EXPECT_EQ(readBytes(output.path() / "gpx.html"), kEarlier);
+        } else {
+            EXPECT_EQ(exitCode, 0u);
+            const std::string poi = readBytes(output.path() / "gpx.txt");
+            EXPECT_EQ(dataRows(poi), 100000u);
+        }
+        EXPECT_EQ(test::filesIn(output.path()), (std::vector<std::string>{"gpx.html", "gpx.txt"}));
+    }
+    EXPECT_GT(killed, 0);
 }
 
 }  // namespace

@@ -171,8 +171,8 @@ TEST_F(Extremes, NestingFiftyThousandElementsDeep) {
                                  "\t21,25\t-10,-25");
 }
 
-// Control characters are no markup: tab, CR and LF become blanks in a row, the others pass as
-// they are; in a coordinate they make it no number.
+// Tab, CR and LF are no markup: they become blanks in a row, and in a coordinate they make it
+// no number.
 TEST_F(Extremes, AttributeAndTextWithEveryLineBreakAndTab) {
     // Tab, CR and LF are the only control characters XML allows, as they stand or as references;
     // every other one ends the run (see the table in export_run_test.cpp).

@@ -1,30 +1,40 @@
 // Failures injected through the real file system: each run must end with a clear message, show
-// and open nothing, leave the files the way the failure tables promise and never touch the GPX
-// file. Tests run as root in CI, where permission bits do not stop writes; unwritable places are
-// then made with the immutable attribute or taken from /sys.
+// and open nothing, never touch the GPX file, and leave the POI file and the page of the earlier
+// run byte for byte as they were, with no file beside them that was not there before — also when
+// the process is killed part-way. Tests run as root in CI, where permission bits do not stop
+// writes; unwritable places are then made with the immutable attribute or taken from /sys.
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/export_run.h"
 #include "platform/error.h"
+#include "platform/file_reader.h"
 #include "platform/system.h"
 #include "support/temp_dir.h"
 
@@ -132,6 +142,63 @@ class RecordingUi : public ExportUi {
     }
 };
 
+/// The names in `folder`, sorted; nothing when there is no such folder.
+std::set<std::string> namesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+/// tramkel-export run as a child process, the way a user's run can end without tramkel seeing
+/// it: killed by a signal, or by the signal that a full disk sends at its default.
+class ChildRun {
+  public:
+    /// Starts the program on `gpxPath` with `directory` as its output folder; a file size limit
+    /// of `fileSizeLimit` bytes, when given, with SIGXFSZ at its default, which kills.
+    ChildRun(const std::string& directory, const std::string& gpxPath,
+             std::optional<rlim_t> fileSizeLimit = std::nullopt) {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            if (fileSizeLimit) {
+                const rlimit limit{*fileSizeLimit, *fileSizeLimit};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            std::signal(SIGXFSZ, SIG_DFL);
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            ::dup2(quiet, STDOUT_FILENO);
+            ::dup2(quiet, STDERR_FILENO);
+            ::execl(TRAMKEL_EXPORT_PROGRAM, TRAMKEL_EXPORT_PROGRAM, "--dir", directory.c_str(),
+                    gpxPath.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        EXPECT_GT(pid_, 0) << "cannot start " << TRAMKEL_EXPORT_PROGRAM;
+    }
+    ~ChildRun() {
+        if (pid_ > 0) {
+            kill(SIGKILL);
+            wait();
+        }
+    }
+    ChildRun(const ChildRun&) = delete;
+    ChildRun& operator=(const ChildRun&) = delete;
+
+    void kill(int signal) const { ::kill(pid_, signal); }
+
+    /// How the program ended, as waitpid() tells it.
+    int wait() {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return status;
+    }
+
+  private:
+    pid_t pid_ = -1;
+};
+
 /// One run in a fresh folder: the GPX file beside an output folder that holds a POI file and a
 /// page from an earlier run.
 class Faults : public testing::Test {
@@ -169,6 +236,14 @@ class Faults : public testing::Test {
         return message;
     }
 
+    /// Checks that the output folder holds the earlier run's two files as they were, and nothing
+    /// else.
+    void expectEarlierOutputsKept() const {
+        EXPECT_EQ(contentOf(poiPath()), kOldPoi);
+        EXPECT_EQ(contentOf(pagePath()), kOldPage);
+        EXPECT_EQ(namesIn(out), (std::set<std::string>{"gpx.html", "gpx.txt"}));
+    }
+
     /// The content of `path`, or nothing when there is no file.
     static std::optional<std::string> contentOf(const fs::path& path) {
         std::error_code error;
@@ -179,7 +254,11 @@ class Faults : public testing::Test {
     }
 
     static std::string cannot(const std::string& path, const char* participle, int error) {
-        return "Datei " + path + " kann nicht " + participle + " werden. " + std::strerror(error);
+        return cannot(path, participle, std::strerror(error));
+    }
+    static std::string cannot(const std::string& path, const char* participle,
+                              const std::string& reason) {
+        return "Datei " + path + " kann nicht " + participle + " werden. " + reason;
     }
 
     TempDir dir;
@@ -211,15 +290,13 @@ TEST_F(Faults, OutputFolderIsAFile) {
 }
 
 TEST_F(Faults, OutputFolderReadOnly) {
-    fs::remove(poiPath());
-    fs::remove(pagePath());
     const Unwritable readOnly(out);
     if (!readOnly.made()) {
         GTEST_SKIP() << "this file system cannot make a folder unwritable for root";
     }
     const int expected = runningAsRoot() ? EPERM : EACCES;
     EXPECT_EQ(failure(), cannot(poiPath(), "erstellt", expected));
-    EXPECT_TRUE(fs::is_empty(out));
+    expectEarlierOutputsKept();
 }
 
 // /sys refuses new files even to root, whatever the file system of the temporary folder.
@@ -232,6 +309,7 @@ TEST_F(Faults, OutputFolderWhereNoFileCanBeCreated) {
     EXPECT_FALSE(fs::exists("/sys/kernel/gpx.txt"));
 }
 
+// A file the user made read-only is not replaced behind their back.
 TEST_F(Faults, ExistingPoiFileReadOnly) {
     const Unwritable readOnly(poiPath());
     if (!readOnly.made()) {
@@ -239,15 +317,13 @@ TEST_F(Faults, ExistingPoiFileReadOnly) {
     }
     const int expected = runningAsRoot() ? EPERM : EACCES;
     EXPECT_EQ(failure(), cannot(poiPath(), "erstellt", expected));
-    EXPECT_EQ(contentOf(poiPath()), kOldPoi);
-    EXPECT_EQ(contentOf(pagePath()), kOldPage);
+    expectEarlierOutputsKept();
 }
 
 TEST_F(Faults, GpxFileVanished) {
     fs::remove(gpxPath);
     EXPECT_EQ(failure(), cannot(gpxPath, "geöffnet", ENOENT));
-    EXPECT_EQ(contentOf(poiPath()), kPoiHeader);
-    EXPECT_EQ(contentOf(pagePath()), kOldPage);
+    expectEarlierOutputsKept();
     EXPECT_FALSE(fs::exists(gpxPath));
 }
 
@@ -268,15 +344,7 @@ TEST_F(Faults, GpxFileUnreadable) {
     fs::permissions(gpxPath, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(message, cannot(gpxPath, "geöffnet", EACCES));
     EXPECT_EQ(readBytes(gpxPath), gpx);
-    EXPECT_EQ(contentOf(poiPath()), kPoiHeader);
-    EXPECT_EQ(contentOf(pagePath()), kOldPage);
-}
-
-TEST_F(Faults, GpxFileIsAFolder) {
-    request.gpxPath = dir.path().string();
-    EXPECT_EQ(failure(), cannot(request.gpxPath, "geöffnet", EISDIR));
-    EXPECT_EQ(contentOf(poiPath()), kPoiHeader);
-    EXPECT_EQ(contentOf(pagePath()), kOldPage);
+    expectEarlierOutputsKept();
 }
 
 // Reading a process's memory from its start fails after the file has opened: a read error as a
@@ -284,98 +352,223 @@ TEST_F(Faults, GpxFileIsAFolder) {
 TEST_F(Faults, GpxFileFailsWhileBeingRead) {
     request.gpxPath = "/proc/self/mem";
     EXPECT_EQ(failure(), cannot(request.gpxPath, "gelesen", EIO));
-    EXPECT_EQ(contentOf(poiPath()), kPoiHeader);
-    EXPECT_EQ(contentOf(pagePath()), kOldPage);
+    expectEarlierOutputsKept();
 }
 
-// The GPX file is a pipe, so the run waits for its text after it has created the POI file; the
-// output folder is removed in that moment.
-TEST_F(Faults, OutputFolderRemovedDuringTheRun) {
-    const std::string pipe = dir.file("pipe.gpx");
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    request.gpxPath = pipe;
-    std::thread feeder([&] {
-        const int fd = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);  // waits for the run
-        fs::remove_all(out);
-        const ssize_t written = ::write(fd, gpx.data(), gpx.size());
-        EXPECT_EQ(written, static_cast<ssize_t>(gpx.size()));
-        ::close(fd);
-    });
-    RecordingUi ui;
-    std::string message = "no failure";
-    try {
-        runExportCommand(request, ui);
-    } catch (const Error& error) {
-        message = error.what();
+// What the GPX file holds ends the run after the rows have begun, or before.
+TEST_F(Faults, GpxTextThatEndsTheRun) {
+    struct Case {
+        const char* name;
+        std::string gpx;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"not well-formed", "<gpx><wpt lat=\"1\" lon=\"2\"></gpx>",
+         "Die Datei " + gpxPath + " ist keine gültige GPX-Datei: "},
+        {"a waypoint without lat",
+         "<gpx><wpt lat=\"1\" lon=\"2\"/><wpt lon=\"3\"><name>A&#9;B&#27;</name></wpt></gpx>",
+         "Der 2. Wegpunkt \"A\\tBU+001B\" hat kein Attribut \"lat\""},
+        {"a coordinate that is no number after 500 rows",
+         gpxWithWaypoints(500).replace(gpxWithWaypoints(500).rfind("</gpx>"), 6,
+                                       "<wpt lat=\"x\" lon=\"2\"/></gpx>"),
+         "'x' ist kein gültiger Gleitkommawert"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gpx = c.gpx;
+        writeBytes(gpxPath, gpx);
+        const std::string message = failure();
+        EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        expectEarlierOutputsKept();
     }
-    feeder.join();
-    EXPECT_EQ(message, cannot(pagePath(), "erstellt", ENOENT));
-    EXPECT_TRUE(ui.events.empty());
+}
+
+// The run waits for a large GPX file's text while the output folder is removed: whichever step
+// finds the folder gone fails, and nothing is left anywhere.
+TEST_F(Faults, OutputFolderRemovedDuringTheRun) {
+    gpx = gpxWithWaypoints(100000);
+    writeBytes(gpxPath, gpx);
+    std::atomic<bool> done = false;
+    std::thread remover([&] {
+        // The folder goes as soon as the run has opened anything in it.
+        const std::string prefix = out.string();
+        while (!done) {
+            for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+                std::error_code error;
+                if (fs::read_symlink(entry.path(), error).string().starts_with(prefix)) {
+                    fs::remove_all(out, error);
+                    return;
+                }
+            }
+        }
+    });
+    const std::string message = failure();
+    done = true;
+    remover.join();
+    EXPECT_TRUE(message.starts_with("Datei " + out.string() + "/")) << message;
+    EXPECT_TRUE(message.ends_with(std::strerror(ENOENT))) << message;
     EXPECT_FALSE(fs::exists(out));
 }
 
-TEST_F(Faults, PoiFileOnAFullDisk) {
+// Output names that stand for something that cannot be replaced by a file are refused before
+// anything is written; a pipe would otherwise wait for a reader.
+TEST_F(Faults, OutputNameThatIsNoFile) {
+    fs::create_directory(dir.path() / "folder");
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    const struct {
+        const char* target;
+        std::string reason;
+    } cases[] = {
+        {"/dev/full", "Das ist keine gewöhnliche Datei, sondern ein Gerät"},
+        {"/dev/null", "Das ist keine gewöhnliche Datei, sondern ein Gerät"},
+        {"../pipe", "Das ist keine gewöhnliche Datei, sondern eine benannte Pipe"},
+        {"../folder", std::strerror(EISDIR)},
+    };
+    for (const auto& c : cases) {
+        for (const std::string name : {"gpx.txt", "gpx.html"}) {
+            SCOPED_TRACE(std::string(c.target) + " as " + name);
+            const fs::path link = out / name;
+            const std::string old = readBytes(link);
+            fs::remove(link);
+            fs::create_symlink(c.target, link);
+            EXPECT_EQ(failure(), cannot(link.string(), "erstellt", c.reason));
+            EXPECT_EQ(fs::read_symlink(link), c.target);
+            fs::remove(link);
+            writeBytes(link, old);
+            expectEarlierOutputsKept();
+        }
+    }
     fs::remove(poiPath());
-    fs::create_symlink("/dev/full", poiPath());
-    EXPECT_EQ(failure(), cannot(poiPath(), "geschrieben", ENOSPC));
-    EXPECT_EQ(fs::read_symlink(poiPath()), "/dev/full");
+    fs::create_directory(poiPath());
+    EXPECT_EQ(failure(), cannot(poiPath(), "erstellt", EISDIR));
+    EXPECT_TRUE(fs::is_empty(poiPath()));
     EXPECT_EQ(contentOf(pagePath()), kOldPage);
 }
 
-TEST_F(Faults, PageOnAFullDisk) {
-    fs::remove(pagePath());
-    fs::create_symlink("/dev/full", pagePath());
-    EXPECT_EQ(failure(), cannot(pagePath(), "geschrieben", ENOSPC));
-    const std::optional<std::string> poi = contentOf(poiPath());
-    ASSERT_TRUE(poi);
-    EXPECT_TRUE(poi->ends_with("-10,-25\r\n"));
-    EXPECT_EQ(std::count(poi->begin(), poi->end(), '\n'), 4);
+// The disk fills up in the middle of the POI rows, or of the page.
+TEST_F(Faults, DiskFillsUpPartWay) {
+    const struct {
+        const char* where;
+        int waypoints;
+        rlim_t room;
+        bool inPage;
+    } cases[] = {
+        {"POI rows", 2000, 100000, false},
+        {"page", 3, 4096, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        gpx = gpxWithWaypoints(c.waypoints);
+        writeBytes(gpxPath, gpx);
+        std::string message;
+        {
+            const FileSizeLimit limit(c.room);
+            message = failure();
+        }
+        EXPECT_EQ(message, cannot(c.inPage ? pagePath() : poiPath(), "geschrieben", EFBIG));
+        expectEarlierOutputsKept();
+
+        // At its default the signal of a full disk kills: nothing is cleaned up then.
+        ChildRun run(out.string(), gpxPath, c.room);
+        const int status = run.wait();
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+        expectEarlierOutputsKept();
+    }
 }
 
-// The disk fills up in the middle of the rows: the POI file keeps what fitted, and no page
-// follows.
-TEST_F(Faults, PoiFileFillsTheDiskPartWay) {
-    gpx = gpxWithWaypoints(2000);
+// Killed at any moment of a large export, the run leaves the earlier files or, once it has
+// ended, the new ones; never a part of either, never a file beside them. A new run succeeds.
+TEST_F(Faults, KilledPartWay) {
+    gpx = gpxWithWaypoints(100000);
     writeBytes(gpxPath, gpx);
-    constexpr rlim_t kRoom = 100000;
-    std::string message;
+    const auto started = std::chrono::steady_clock::now();
     {
-        const FileSizeLimit limit(kRoom);
-        message = failure();
+        ChildRun run(out.string(), gpxPath);
+        ASSERT_EQ(run.wait(), 0);
     }
-    EXPECT_EQ(message, cannot(poiPath(), "geschrieben", EFBIG));
-    const std::optional<std::string> poi = contentOf(poiPath());
-    ASSERT_TRUE(poi);
-    EXPECT_EQ(poi->size(), kRoom);
-    EXPECT_TRUE(poi->starts_with(kPoiHeader));
-    EXPECT_EQ(contentOf(pagePath()), kOldPage);
+    const auto duration = std::chrono::steady_clock::now() - started;
+    const std::string newPoi = readBytes(poiPath());
+    const std::string newPage = readBytes(pagePath());
+    ASSERT_EQ(std::count(newPoi.begin(), newPoi.end(), '\n'), 100001);
+
+    int killed = 0;
+    for (int eighth = 0; eighth < 8; ++eighth) {
+        SCOPED_TRACE(std::to_string(eighth) + "/8 of the run");
+        writeBytes(poiPath(), kOldPoi);
+        writeBytes(pagePath(), kOldPage);
+        ChildRun run(out.string(), gpxPath);
+        std::this_thread::sleep_for(duration * eighth / 8);
+        run.kill(SIGKILL);
+        const int status = run.wait();
+        if (WIFSIGNALED(status)) {
+            ++killed;
+            expectEarlierOutputsKept();
+        } else {
+            EXPECT_EQ(status, 0);
+            EXPECT_TRUE(readBytes(poiPath()) == newPoi);
+            EXPECT_TRUE(readBytes(pagePath()) == newPage);
+        }
+    }
+    EXPECT_GT(killed, 0);
+
+    ChildRun run(out.string(), gpxPath);
+    EXPECT_EQ(run.wait(), 0);
+    EXPECT_TRUE(readBytes(poiPath()) == newPoi);
+    EXPECT_TRUE(readBytes(pagePath()) == newPage);
+    EXPECT_EQ(namesIn(out), (std::set<std::string>{"gpx.html", "gpx.txt"}));
 }
 
-TEST_F(Faults, PageFillsTheDiskPartWay) {
-    constexpr rlim_t kRoom = 4096;
-    std::string message;
-    {
-        const FileSizeLimit limit(kRoom);
-        message = failure();
-    }
-    EXPECT_EQ(message, cannot(pagePath(), "geschrieben", EFBIG));
-    const std::optional<std::string> page = contentOf(pagePath());
-    ASSERT_TRUE(page);
-    EXPECT_EQ(page->size(), kRoom);
-    EXPECT_TRUE(page->starts_with("<html>\r\n<head>\r\n<title>tramkel</title>\r\n"));
-    const std::optional<std::string> poi = contentOf(poiPath());
-    ASSERT_TRUE(poi);
-    EXPECT_TRUE(poi->ends_with("-10,-25\r\n"));
-}
+// Anything but a regular file as the GPX file is refused at once, before a byte is read: a pipe
+// would wait for a writer, /dev/zero never ends, and a huge file would take all memory.
+TEST_F(Faults, GpxFileThatIsNoFile) {
+    const std::string pipe = dir.file("pipe.gpx");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string socketPath = dir.file("socket.gpx");
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
 
-TEST_F(Faults, PageNameIsAFolder) {
-    fs::remove(pagePath());
-    fs::create_directory(pagePath());
-    EXPECT_EQ(failure(), cannot(pagePath(), "erstellt", EISDIR));
-    EXPECT_TRUE(fs::is_directory(pagePath()));
-    const std::optional<std::string> poi = contentOf(poiPath());
-    ASSERT_TRUE(poi);
-    EXPECT_TRUE(poi->ends_with("-10,-25\r\n"));
+    struct Case {
+        std::string path;
+        const char* participle;
+        std::string reason;
+    };
+    std::vector<Case> cases = {
+        {pipe, "geöffnet", "Das ist keine gewöhnliche Datei, sondern eine benannte Pipe"},
+        {"/dev/zero", "geöffnet", "Das ist keine gewöhnliche Datei, sondern ein Gerät"},
+        {"/dev/null", "geöffnet", "Das ist keine gewöhnliche Datei, sondern ein Gerät"},
+        {socketPath, "geöffnet", "Das ist keine gewöhnliche Datei, sondern ein Socket"},
+        {dir.path().string(), "geöffnet", std::strerror(EISDIR)},
+    };
+    // Larger than tramkel takes, and larger than this machine's memory: no blocks on the disk.
+    const std::string huge = dir.file("huge.gpx");
+    const std::uint64_t hugeSize =
+        std::max<std::uint64_t>(largestReadableFile() * 4 + 1, 1ull << 40);
+    if (::truncate((writeBytes(huge, "<gpx>"), huge.c_str()), static_cast<off_t>(hugeSize)) == 0) {
+        constexpr std::uint64_t kMegabyte = 1000 * 1000;
+        cases.push_back({huge, "gelesen",
+                         "Sie ist " + std::to_string((hugeSize + kMegabyte - 1) / kMegabyte) +
+                             " MB groß; tramkel kann höchstens " +
+                             std::to_string(largestReadableFile() / kMegabyte) + " MB einlesen"});
+    } else {
+        ADD_FAILURE() << "this file system holds no sparse file of " << hugeSize << " bytes";
+    }
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        request.gpxPath = c.path;
+        auto run = std::async(std::launch::async, [&] { return failure(); });
+        if (run.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the run still waits";
+            ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK));  // lets a waiting open go on
+        }
+        EXPECT_EQ(run.get(), cannot(c.path, c.participle, c.reason));
+        expectEarlierOutputsKept();
+    }
+    ::close(socket);
 }
 
 // Names that collide are refused before anything is created: the earlier outputs stay as well.

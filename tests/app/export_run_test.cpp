@@ -107,23 +107,23 @@ TEST(FailureText, AddsAFullStopAfterCharactersThatSortAfterIt) {
     EXPECT_EQ(failureText(""), "");
 }
 
-TEST_F(ExportRun, TextThatDoesNotParseFailsAndLeavesOnlyThePoiHeader) {
-    RecordingUi ui;
-    EXPECT_THROW(runExportCommand(request("<gpx><wpt lat=\"1\" lon=\"2\"></gpx>"), ui), Error);
-    EXPECT_TRUE(ui.events.empty());
-    EXPECT_EQ(readBytes(dir.file("gpx.txt")), kPoiHeader);
-    EXPECT_FALSE(fs::exists(dir.file("gpx.html")));
-}
-
-TEST_F(ExportRun, BadCoordinateKeepsTheRowsBeforeItAndWritesNoPage) {
-    const std::string message =
-        failureOf(request("<gpx><wpt lat=\"1\" lon=\"2\"/><wpt lat=\"x\" lon=\"2\"/><wpt lat=\"3\" "
-                          "lon=\"4\"/></gpx>"));
-    EXPECT_EQ(message, "'x' ist kein gültiger Gleitkommawert");
-    const std::string poi = readBytes(dir.file("gpx.txt"));
-    EXPECT_TRUE(poi.starts_with(std::string(kPoiHeader) + "1\t2\t")) << poi;
-    EXPECT_EQ(poi.find("\r\n3\t4"), std::string::npos);
-    EXPECT_FALSE(fs::exists(dir.file("gpx.html")));
+// A failed run writes nothing under the output names and leaves nothing beside them.
+TEST_F(ExportRun, FailuresInTheGpxTextWriteNoFile) {
+    const char* const texts[] = {
+        "<gpx><wpt lat=\"1\" lon=\"2\"></gpx>",
+        "<gpx><wpt lat=\"1\" lon=\"2\"/><wpt lat=\"x\" lon=\"2\"/><wpt lat=\"3\" lon=\"4\"/></gpx>",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        RecordingUi ui;
+        EXPECT_THROW(runExportCommand(request(text), ui), Error);
+        EXPECT_TRUE(ui.events.empty());
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            files.push_back(entry.path().filename());
+        }
+        EXPECT_EQ(files, std::vector<fs::path>{"in.gpx"});
+    }
 }
 
 TEST_F(ExportRun, RefusesOutputsThatNameTheInputOrEachOther) {
@@ -145,12 +145,38 @@ TEST_F(ExportRun, RefusesOutputsThatNameTheInputOrEachOther) {
     EXPECT_FALSE(fs::exists(dir.file("gpx.txt")));
 }
 
-TEST_F(ExportRun, MissingGpxFileLeavesAnEmptiedPoiFile) {
+TEST_F(ExportRun, MissingGpxFileLeavesTheEarlierFiles) {
     ExportRequest r = request();
     writeBytes(dir.file("gpx.txt"), "old rows\r\n");
     r.gpxPath = dir.file("vanished.gpx");
     EXPECT_EQ(failureOf(r).rfind("Datei " + r.gpxPath + " kann nicht geöffnet werden. ", 0), 0u);
-    EXPECT_EQ(readBytes(dir.file("gpx.txt")), kPoiHeader);
+    EXPECT_EQ(readBytes(dir.file("gpx.txt")), "old rows\r\n");
+    EXPECT_FALSE(fs::exists(dir.file("gpx.html")));
+}
+
+// Messages name files the way the user would write them, and show what the file holds without
+// letting its control characters act.
+TEST_F(ExportRun, MessagesShowPathsNormalisedAndControlCharactersVisibly) {
+    ExportRequest r = request();
+    fs::create_directory(dir.path() / "sub");
+    const std::string folder = dir.path().string() + kDirectorySeparator;
+    r.gpxPath = folder + "." + kDirectorySeparator + "sub" + kDirectorySeparator + ".." +
+                kDirectorySeparator + "vanished.gpx";
+    EXPECT_EQ(failureOf(r).rfind("Datei " + folder + "vanished.gpx kann nicht ", 0), 0u)
+        << failureOf(r);
+
+    const struct {
+        const char* gpx;
+        const char* expected;
+    } cases[] = {
+        {"<gpx><wpt lon=\"1\"><name>A&#9;B&#13;&#10;C&#27;[2J&#127;</name></wpt></gpx>",
+         "Der 1. Wegpunkt \"A\\tB\\r\\nCU+001B[2JU+007F\" hat kein Attribut \"lat\""},
+        {"<gpx><wpt lat=\"1&#9;&#27;\" lon=\"1\"/></gpx>",
+         "'1\\tU+001B' ist kein gültiger Gleitkommawert"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(failureOf(request(c.gpx)), c.expected);
+    }
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 // Reference cases: every folder below golden/ holds an input GPX file (or names one), the
 // run's options, and the POI file and page that the run must write byte for byte — or the
-// failure it must report. TRAMKEL_UPDATE_GOLDEN=1 rewrites the expected files from the actual
-// ones, for review with git diff.
+// failure it must report, after which the earlier files must be as they were.
+// TRAMKEL_UPDATE_GOLDEN=1 rewrites the expected files from the actual ones, for review with git
+// diff.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/export_run.h"
 #include "platform/error.h"
@@ -22,6 +25,9 @@ namespace fs = std::filesystem;
 using test::readBytes;
 
 const fs::path kGolden = TRAMKEL_GOLDEN;
+constexpr std::string_view kEarlierPoi =
+    "lat\tlon\ttitle\tdescription\ticon\ticonSize\ticonOffset\r\n";
+constexpr std::string_view kEarlierPage = "<html>earlier</html>\r\n";
 
 class Golden : public testing::TestWithParam<std::string> {};
 
@@ -39,29 +45,37 @@ TEST_P(Golden, WritesTheExpectedFiles) {
     request.language = golden.language;
     request.decimalSeparator = golden.decimalSeparator;
 
+    const bool failureExpected = fs::exists(golden.folder / "expected-failure.txt");
+    if (failureExpected) {
+        test::writeBytes(output.path() / "gpx.txt", kEarlierPoi);
+        test::writeBytes(output.path() / "gpx.html", kEarlierPage);
+    }
     const std::string input = readBytes(request.gpxPath);
     std::string failure;
     try {
         runExport(request);
     } catch (const Error& e) {
         failure = e.what();
-        // The folders differ from run to run; the expected text names them neutrally.
-        for (const auto& [path, name] : {std::pair{request.directory, std::string("<output>")},
-                                         std::pair{kGolden.string(), std::string("<golden>")}}) {
+        // The folders differ from run to run; the expected text names them neutrally, with "/".
+        std::replace(failure.begin(), failure.end(), kDirectorySeparator, '/');
+        for (auto [path, name] : {std::pair{request.directory, std::string("<output>")},
+                                  std::pair{kGolden.string(), std::string("<golden>")}}) {
+            std::replace(path.begin(), path.end(), kDirectorySeparator, '/');
             for (std::size_t at; (at = failure.find(path)) != std::string::npos;) {
                 failure.replace(at, path.size(), name);
             }
         }
-        std::replace(failure.begin(), failure.end(), kDirectorySeparator, '/');
     }
 
-    if (!failure.empty() || fs::exists(golden.folder / "expected-failure.txt")) {
+    if (!failure.empty() || failureExpected) {
         test::expectGoldenFile(golden, "expected-failure.txt", failure);
-        EXPECT_FALSE(fs::exists(output.path() / "gpx.html"));
+        EXPECT_EQ(test::filesIn(output.path()), (std::vector<std::string>{"gpx.html", "gpx.txt"}));
+        EXPECT_EQ(readBytes(output.path() / "gpx.txt"), kEarlierPoi);
+        EXPECT_EQ(readBytes(output.path() / "gpx.html"), kEarlierPage);
     } else {
         test::expectGoldenFile(golden, "expected.html", readBytes(output.path() / "gpx.html"));
+        test::expectGoldenFile(golden, "expected.txt", readBytes(output.path() / "gpx.txt"));
     }
-    test::expectGoldenFile(golden, "expected.txt", readBytes(output.path() / "gpx.txt"));
     EXPECT_EQ(readBytes(request.gpxPath), input) << "the input was changed";
 }
 

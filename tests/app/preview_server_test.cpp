@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/export_run.h"
@@ -283,6 +287,52 @@ TEST(PreviewLifetime, StopsListeningWhenDestroyed) {
     server.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     EXPECT_FALSE(client.Get("/", host));
+}
+
+// While a run replaces the two files, every answer is the earlier file or the new one, whole:
+// never a file cut off, never one the run has not finished.
+TEST_F(Preview, AnswersTheEarlierOrTheNewFileWholeWhileARunReplacesThem) {
+    std::string gpx = "<gpx>";
+    for (int i = 0; i < 40000; ++i) {
+        gpx += "<wpt lat=\"50." + std::to_string(i) + "\" lon=\"8\"><name>GC" + std::to_string(i) +
+               "</name><desc>Eiche am Weg</desc></wpt>\n";
+    }
+    writeBytes(dir.file("in.gpx"), gpx + "</gpx>");
+    ExportRequest request;
+    request.gpxPath = dir.file("in.gpx");
+    request.directory = dir.path().string();
+    request.pageTitle = "tramkel";
+    request.layerTitle = "Caches";
+    request.htmlName = "gpx.html";
+    request.poiName = "gpx.txt";
+
+    std::atomic<bool> ended = false;
+    std::thread run([&] {
+        try {
+            runExport(request);
+        } catch (const std::exception& failure) {
+            ADD_FAILURE() << failure.what();
+        }
+        ended = true;
+    });
+    std::set<std::string> pages, pois;
+    int answers = 0;
+    do {
+        for (auto [path, seen] : {std::pair{"/gpx.html", &pages}, std::pair{"/gpx.txt", &pois}}) {
+            if (const auto got = get(path); got && got->status == 200) {
+                seen->insert(got->body);
+                ++answers;
+            }
+        }
+    } while (!ended);
+    run.join();
+
+    EXPECT_GT(answers, 2);
+    const std::set<std::string> pageVersions{kPage, readBytes(dir.file("gpx.html"))};
+    const std::set<std::string> poiVersions{kPoi, readBytes(dir.file("gpx.txt"))};
+    EXPECT_TRUE(
+        std::includes(pageVersions.begin(), pageVersions.end(), pages.begin(), pages.end()));
+    EXPECT_TRUE(std::includes(poiVersions.begin(), poiVersions.end(), pois.begin(), pois.end()));
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ TEST(ReadNumber, RefusesWhatIsNoNumberShowingTheTextAfterReplacement) {
         {"NaN", '.', "'NaN' ist kein gültiger Gleitkommawert"},
         {"INF", '.', "'INF' ist kein gültiger Gleitkommawert"},
         {"0x1p3", '.', "'0x1p3' ist kein gültiger Gleitkommawert"},
-        {"\t1", '.', "'\t1' ist kein gültiger Gleitkommawert"},
+        {"\t1", '.', "'\\t1' ist kein gültiger Gleitkommawert"},
+        {"1\x1B[2J", '.', "'1U+001B[2J' ist kein gültiger Gleitkommawert"},
         {"--1", '.', "'--1' ist kein gültiger Gleitkommawert"},
         {".", ',', "',' ist kein gültiger Gleitkommawert"},
     };

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/code_page.h"
 #include "platform/error.h"
@@ -56,21 +57,52 @@ TEST(WindowsTextFile, TakesBackslashPathsWithNonAsciiNames) {
     EXPECT_TRUE(std::filesystem::exists(toPath(folder) / u8"K\u00F6ln.txt"));
 }
 
-TEST(WindowsTextFile, MayBeReadButNotWrittenByOthersWhileOpen) {
+// While the new file is written, the earlier one stays readable and writable for others; the
+// new one takes its place only when complete, also while another program reads the earlier one
+// and lets it be replaced (as browsers and tramkel's preview do).
+TEST(WindowsTextFile, ReplacesTheEarlierFileWhileOthersReadIt) {
     const TempDir dir;
     const std::string path = dir.file("gpx.txt");
+    test::writeBytes(toPath(path), "earlier\r\n");
+    win32::UniqueHandle reader(::CreateFileW(win32::widen(path).c_str(), GENERIC_READ,
+                                             FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(reader.valid());
     {
         TextFileWriter writer(path);
         writer.writeLine("lat\tlon");
-
-        EXPECT_TRUE(openByOthers(path, GENERIC_READ).valid());
-        const win32::UniqueHandle writing = openByOthers(path, GENERIC_WRITE);
-        EXPECT_FALSE(writing.valid());
-        EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
-        writer.close();
+        writer.finish();
+        EXPECT_EQ(readWholeFile(path), "earlier\r\n");
+        writer.replace();
     }
-    EXPECT_TRUE(openByOthers(path, GENERIC_WRITE).valid());
     EXPECT_EQ(readWholeFile(path), "lat\tlon\r\n");
+    char held[16] = {};
+    DWORD got = 0;
+    EXPECT_TRUE(::ReadFile(reader.get(), held, sizeof held, &got, nullptr));
+    EXPECT_EQ(std::string(held, got), "earlier\r\n");
+    EXPECT_TRUE(openByOthers(path, GENERIC_WRITE).valid());
+    // The earlier file, moved aside under a hidden name, goes when its reader lets go of it.
+    reader.reset();
+    EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"gpx.txt"});
+}
+
+// A program that holds the earlier file without letting it be replaced: the run fails with the
+// system's reason, and the earlier file stays, with nothing beside it.
+TEST(WindowsTextFile, KeepsTheEarlierFileWhileAnotherProgramHoldsIt) {
+    const TempDir dir;
+    const std::string path = dir.file("gpx.html");
+    test::writeBytes(toPath(path), "earlier\r\n");
+    const win32::UniqueHandle holder = openByOthers(path, GENERIC_READ);
+    ASSERT_TRUE(holder.valid());
+    const std::string message = failureOf([&] {
+        TextFileWriter writer(path);
+        writer.writeLine("new");
+        writer.close();
+    });
+    EXPECT_EQ(message.rfind("Datei " + path + " kann nicht gespeichert werden. ", 0), 0u)
+        << message;
+    EXPECT_EQ(readWholeFile(path), "earlier\r\n");
+    EXPECT_EQ(test::filesIn(dir.path()), std::vector<std::string>{"gpx.html"});
 }
 
 // The full path is measured, as Windows resolves it: 259 characters pass, 260 do not.
@@ -130,6 +162,25 @@ TEST(WindowsFileReader, CannotReadAFileThatAnotherProgramHoldsForWriting) {
                       win32::systemMessage(ERROR_SHARING_VIOLATION));
     }
     EXPECT_EQ(readWholeFile(path), "<gpx/>");
+}
+
+TEST(WindowsFileReader, RefusesFoldersAndDevices) {
+    const TempDir dir;
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {dir.path().string(), "Das ist keine Datei, sondern ein Ordner"},
+        {"NUL", "Das ist keine gewöhnliche Datei, sondern ein Gerät oder eine Pipe"},
+        {"\\\\.\\pipe\\tramkel-none",
+         "Das ist keine gewöhnliche Datei, sondern ein Gerät oder eine Pipe"},
+    };
+    for (const auto& c : cases) {
+        const std::string message = failureOf([&] { readWholeFile(c.path); });
+        EXPECT_NE(message.find(" kann nicht geöffnet werden. " + std::string(c.reason)),
+                  std::string::npos)
+            << message;
+    }
 }
 
 TEST(WindowsFileReader, ReadsLargeFilesWhole) {

@@ -1,5 +1,6 @@
 #include "support/temp_dir.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -30,6 +31,16 @@ std::string TempDir::file(std::string_view name) const {
     const std::u8string utf8Name(name.begin(), name.end());
     const std::u8string path = (path_ / utf8Name).u8string();
     return {path.begin(), path.end()};
+}
+
+std::vector<std::string> filesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::u8string name = entry.path().filename().u8string();
+        names.emplace_back(name.begin(), name.end());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::string readBytes(const std::filesystem::path& path) {

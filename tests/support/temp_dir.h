@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tramkel::test {
 
@@ -24,6 +25,8 @@ class TempDir {
 
 /// The bytes of a file; fails the test when it cannot be read.
 std::string readBytes(const std::filesystem::path& path);
+/// The names of the files and folders in `folder` (UTF-8), sorted.
+std::vector<std::string> filesIn(const std::filesystem::path& folder);
 /// Writes `bytes` to a file, replacing it.
 void writeBytes(const std::filesystem::path& path, std::string_view bytes);
 
