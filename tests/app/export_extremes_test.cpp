@@ -201,9 +201,10 @@ TEST_F(Extremes, AttributeAndTextWithEveryControlCharacter) {
     std::replace_if(
         shown.begin(), shown.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; },
         ' ');
-    EXPECT_EQ(failure(std::string(kHeader) + "<wpt lat=\"1" + controls + "\" lon=\"2\"/>" +
-                      std::string(kFooter)),
-              "'1" + shown + "' ist kein gültiger Gleitkommawert");
+    EXPECT_EQ(
+        failure(std::string(kHeader) + "<wpt lat=\"1" + controls + "\" lon=\"2\"/>" +
+                std::string(kFooter)),
+        "Der 1. Wegpunkt, Attribut \"lat\": '1" + shown + "' ist kein gültiger Gleitkommawert");
 }
 
 }  // namespace

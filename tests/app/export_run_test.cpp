@@ -119,7 +119,7 @@ TEST_F(ExportRun, BadCoordinateKeepsTheRowsBeforeItAndWritesNoPage) {
     const std::string message =
         failureOf(request("<gpx><wpt lat=\"1\" lon=\"2\"/><wpt lat=\"x\" lon=\"2\"/><wpt lat=\"3\" "
                           "lon=\"4\"/></gpx>"));
-    EXPECT_EQ(message, "'x' ist kein gültiger Gleitkommawert");
+    EXPECT_EQ(message, "Der 2. Wegpunkt, Attribut \"lat\": 'x' ist kein gültiger Gleitkommawert");
     const std::string poi = readBytes(dir.file("gpx.txt"));
     EXPECT_TRUE(poi.starts_with(std::string(kPoiHeader) + "1\t2\t")) << poi;
     EXPECT_EQ(poi.find("\r\n3\t4"), std::string::npos);
