@@ -189,7 +189,7 @@ void WaypointReader::readWaypoints(ExportSummary& summary, const RowSink& sink) 
         }
         row.latitudeText.assign(*latitudeText);
         row.longitudeText.assign(*longitudeText);
-        // A file of many waypoints needs the one whose number is broken named.
+        // In a file of thousands of waypoints the broken text alone does not say where to look.
         const auto coordinate = [&](std::string_view text, const char* attribute) {
             try {
                 return readNumber(text, decimalSeparator_);
