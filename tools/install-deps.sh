@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libpugixml-dev libcpp-httplib-dev qt6-base-dev qt6-qpa-plugins
     fonts-dejavu-core help2man)
+# Qt's own texts in German, for the buttons and labels of its standard dialogs.
+packages+=(qt6-translations-l10n)
 # The Windows cross build and wine to test it; dpkg-dev unpacks the source packages and
 # googletest brings GoogleTest's source (see tools/windows-deps.sh); icoutils makes the programs'
 # icon and reads it back.

@@ -58,6 +58,17 @@ std::optional<std::string_view> childText(XmlNode element, const XmlPath& path,
     return std::string_view(buffer);
 }
 
+/// The waypoint at `index` (from 0) as a message names it: "Der 2. Wegpunkt "GC2"".
+std::string waypointLabel(std::size_t index, std::optional<std::string_view> name) {
+    std::string label = "Der " + std::to_string(index + 1) + ". Wegpunkt";
+    if (name) {
+        label += " \"";
+        label += visibleText(*name);
+        label += '"';
+    }
+    return label;
+}
+
 }  // namespace
 
 std::string_view iconUrlForType(std::string_view type) {
@@ -173,19 +184,22 @@ void WaypointReader::readWaypoints(ExportSummary& summary, const RowSink& sink) 
         const auto latitudeText = waypoint.attribute("lat");
         const auto longitudeText = waypoint.attribute("lon");
         if (!latitudeText || !longitudeText) {
-            std::string message = "Der " + std::to_string(i + 1) + ". Wegpunkt";
-            if (name) {
-                message += " \"" + visibleText(*name) + "\"";
-            }
-            message += " hat kein Attribut \"";
-            message += latitudeText ? "lon" : "lat";
-            message += "\"";
-            throw Error(message);
+            throw Error(waypointLabel(i, name) + " hat kein Attribut \"" +
+                        (latitudeText ? "lon" : "lat") + "\"");
         }
         row.latitudeText.assign(*latitudeText);
         row.longitudeText.assign(*longitudeText);
-        row.latitude = readNumber(*latitudeText, decimalSeparator_);
-        row.longitude = readNumber(*longitudeText, decimalSeparator_);
+        // In a file of thousands of waypoints the broken text alone does not say where to look.
+        const auto coordinate = [&](std::string_view text, const char* attribute) {
+            try {
+                return readNumber(text, decimalSeparator_);
+            } catch (const Error& failure) {
+                throw Error(waypointLabel(i, name) + ", Attribut \"" + attribute +
+                            "\": " + failure.what());
+            }
+        };
+        row.latitude = coordinate(*latitudeText, "lat");
+        row.longitude = coordinate(*longitudeText, "lon");
 
         row.title = makeTitle(name, childText(waypoint, urlNamePath, urlNameBuffer),
                               childText(waypoint, urlPath, urlBuffer));

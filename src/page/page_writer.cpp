@@ -5,6 +5,7 @@
 
 #include "page/number_text.h"
 #include "page/page_template.h"
+#include "platform/system.h"
 #include "servers.h"
 
 namespace tramkel {
@@ -62,6 +63,13 @@ void appendHexUnit(std::string& out, char32_t unit) {
     }
 }
 
+void appendPercentEncoded(std::string& out, unsigned char byte) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out += '%';
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0x0F];
+}
+
 // Appends `text` for a double-quoted JavaScript string literal. Besides the backslash and the
 // quote, "</" is written "<\/" so that no text can close the page's script element, line
 // breaks as escapes so that the statement stays one line, and characters outside ASCII as
@@ -98,12 +106,63 @@ void appendScriptStringText(std::string& out, std::string_view text) {
     });
 }
 
-/// Appends the page title as it was typed, but for characters outside ASCII, which become
+/// Appends the page title as text of the title element: markup characters as references, so
+/// that a pasted "</title>" stays text, line breaks as blanks, and characters outside ASCII as
 /// numeric character references.
 void appendTitleText(std::string& out, std::string_view text) {
-    appendAsciiOnly(
-        out, text, [](std::string& to, std::string_view all, std::size_t pos) { to += all[pos]; },
-        [](std::string& to, char32_t code) { to += "&#" + std::to_string(code) + ";"; });
+    const auto ascii = [](std::string& to, std::string_view all, std::size_t pos) {
+        switch (all[pos]) {
+            case '&':
+                to += "&amp;";
+                break;
+            case '<':
+                to += "&lt;";
+                break;
+            case '>':
+                to += "&gt;";
+                break;
+            case '"':
+                to += "&quot;";
+                break;
+            case '\r':
+            case '\n':
+                to += ' ';
+                break;
+            default:
+                to += all[pos];
+        }
+    };
+    appendAsciiOnly(out, text, ascii, [](std::string& to, char32_t code) {
+        to += "&#" + std::to_string(code) + ";";
+    });
+}
+
+bool isDirectorySeparator(char c) {
+    return c == '/' || c == kDirectorySeparator;
+}
+
+/// Appends a reference, relative to the page, to the file that `name` names in the page's
+/// folder, as a browser must read it to ask for exactly that file: every byte that a URL would
+/// take for syntax ("%", "#", "?", ":" among them), and every byte outside ASCII, is
+/// percent-encoded, and a directory separator becomes "/".
+void appendFileReference(std::string& out, std::string_view name) {
+    // Leading "/" would make the reference leave the page's folder, "//" even its host; on disk
+    // the name is appended to the output folder all the same.
+    if (!name.empty() && isDirectorySeparator(name.front())) {
+        out += "./";
+    }
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (isDirectorySeparator(c)) {
+            out += '/';
+        } else if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                   (byte >= '0' && byte <= '9') ||
+                   std::string_view("-._~!$&'()*+,;=@").find(c) != std::string_view::npos) {
+            out += c;
+        } else {
+            appendPercentEncoded(out, byte);
+        }
+    }
 }
 
 void writeCoordinateLines(LineSink& out, const ExportSummary& summary, std::string& line) {
@@ -141,7 +200,6 @@ void appendBannerImage(std::string& out, std::string_view caption) {
         "fill='#ffffff' text-anchor='middle'>";
     svg += caption;
     svg += "</text></svg>";
-    static constexpr char kHex[] = "0123456789ABCDEF";
     for (const char c : svg) {
         const auto byte = static_cast<unsigned char>(c);
         if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
@@ -149,9 +207,7 @@ void appendBannerImage(std::string& out, std::string_view caption) {
             std::string_view("-._~'/:=,").find(c) != std::string_view::npos) {
             out += c;
         } else {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0x0F];
+            appendPercentEncoded(out, byte);
         }
     }
 }
@@ -165,7 +221,9 @@ PoiLayerStatement PoiLayerStatement::build(std::string_view layerTitle,
     text = "var tramkel = new OpenLayers.Layer.Text( \"";
     appendScriptStringText(text, layerTitle);
     text += "\", { location:\"";
-    appendScriptStringText(text, poiFileName);
+    std::string reference;
+    appendFileReference(reference, poiFileName);
+    appendScriptStringText(text, reference);
     text += "\", projection: map.displayProjection } ); map.addLayer(tramkel);";
     return statement;
 }

@@ -9,7 +9,8 @@
 namespace tramkel {
 
 /// The line of page script that makes the waypoint layer from the POI file and adds it to the
-/// map: the layer title and the POI file name stand in JavaScript string literals.
+/// map: the layer title and, as an address relative to the page, the POI file name stand in
+/// JavaScript string literals.
 struct PoiLayerStatement {
     std::string text;
 

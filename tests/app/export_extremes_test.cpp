@@ -191,7 +191,7 @@ TEST_F(Extremes, AttributeAndTextWithEveryLineBreakAndTab) {
     // In an attribute the parser turns tab, CR and LF into blanks.
     EXPECT_EQ(failure(std::string(kHeader) + "<wpt lat=\"1" + breaks + "\" lon=\"2\"/>" +
                       std::string(kFooter)),
-              "'1a b c d e' ist kein gültiger Gleitkommawert");
+              "Der 1. Wegpunkt, Attribut \"lat\": '1a b c d e' ist kein gültiger Gleitkommawert");
 }
 
 }  // namespace

@@ -126,6 +126,13 @@ TEST_F(ExportRun, FailuresInTheGpxTextWriteNoFile) {
     }
 }
 
+TEST_F(ExportRun, BadCoordinateNamesTheWaypointAndItsAttribute) {
+    const std::string message =
+        failureOf(request("<gpx><wpt lat=\"1\" lon=\"2\"/><wpt lat=\"x\" lon=\"2\"/><wpt lat=\"3\" "
+                          "lon=\"4\"/></gpx>"));
+    EXPECT_EQ(message, "Der 2. Wegpunkt, Attribut \"lat\": 'x' ist kein gültiger Gleitkommawert");
+}
+
 TEST_F(ExportRun, RefusesOutputsThatNameTheInputOrEachOther) {
     ExportRequest r = request();
     const std::string original = readBytes(gpxPath);

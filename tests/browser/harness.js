@@ -369,8 +369,9 @@ class StandIns {
 }
 
 /// Opens `address` in a fresh browser context with the stand-ins of the given library build,
-/// and waits until the page and everything it loads have settled.
-async function openPage(browser, address, { build, localOrigin, viewport } = {}) {
+/// and waits until the page and everything it loads have settled; `onResponse` sees every
+/// response.
+async function openPage(browser, address, { build, localOrigin, viewport, onResponse } = {}) {
     const context = await browser.newContext({ viewport: viewport || { width: 1024, height: 768 } });
     const standIns = new StandIns(build);
     await context.route('**/*', (route) => standIns.handle(route, localOrigin));
@@ -382,6 +383,9 @@ async function openPage(browser, address, { build, localOrigin, viewport } = {})
             problems.consoleErrors.push(message.text());
         }
     });
+    if (onResponse) {
+        page.on('response', onResponse);
+    }
     page.on('requestfailed', (request) =>
         problems.failedRequests.push(`${request.url()}: ${request.failure().errorText}`));
     page.on('dialog', (dialog) => {

@@ -162,10 +162,10 @@ TEST(WaypointReader, CentreOfHugeCoordinatesIsTheirFiniteMean) {
     EXPECT_EQ(usual.centreLongitude, 3);
 }
 
-TEST(WaypointReader, RefusesAMissingOrBadCoordinate) {
-    const auto failure = [](const char* gpx) {
+TEST(WaypointReader, RefusesAMissingOrBadCoordinateNamingTheWaypoint) {
+    const auto failure = [](const char* gpx, char separator = '.') {
         try {
-            readGpx(gpx);
+            readGpx(gpx, separator);
         } catch (const Error& e) {
             return std::string(e.what());
         }
@@ -174,9 +174,16 @@ TEST(WaypointReader, RefusesAMissingOrBadCoordinate) {
     EXPECT_EQ(failure("<gpx><wpt lat='1' lon='1'/><wpt lon='2'><name>GC2</name></wpt></gpx>"),
               "Der 2. Wegpunkt \"GC2\" hat kein Attribut \"lat\"");
     EXPECT_EQ(failure("<gpx><wpt lat='1'/></gpx>"), "Der 1. Wegpunkt hat kein Attribut \"lon\"");
-    EXPECT_EQ(failure("<gpx><wpt lat='' lon='1'/></gpx>"), "'' ist kein gültiger Gleitkommawert");
+    // A child waypoint with empty coordinates, as some Opencaching exports write them.
+    EXPECT_EQ(failure("<gpx><wpt lat='48.88' lon='9.17'><name>OCDDD2</name></wpt>"
+                      "<wpt lat='48.885' lon='9.175'><name>01</name></wpt>"
+                      "<wpt lat='' lon=''><name>05</name></wpt></gpx>"),
+              "Der 3. Wegpunkt \"05\", Attribut \"lat\": '' ist kein gültiger Gleitkommawert");
     EXPECT_EQ(failure("<gpx><wpt lat='1' lon='NaN'/></gpx>"),
-              "'NaN' ist kein gültiger Gleitkommawert");
+              "Der 1. Wegpunkt, Attribut \"lon\": 'NaN' ist kein gültiger Gleitkommawert");
+    EXPECT_EQ(failure("<gpx><wpt lat='50.5x' lon='1'><name>A &amp; B</name></wpt></gpx>", ','),
+              "Der 1. Wegpunkt \"A & B\", Attribut \"lat\": '50,5x' ist kein gültiger "
+              "Gleitkommawert");
 }
 
 TEST(WaypointReader, EscapesMarkupFromTheFile) {

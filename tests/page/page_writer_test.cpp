@@ -9,6 +9,7 @@
 #include "page/page_template.h"
 #include "page/page_writer.h"
 #include "platform/line_sink.h"
+#include "platform/system.h"
 #include "platform/text_file_writer.h"
 #include "servers.h"
 #include "support/temp_dir.h"
@@ -88,9 +89,35 @@ TEST(PoiLayerStatement, KeepsPastedTextsInsideTheirStringLiterals) {
                   "var tramkel = new OpenLayers.Layer.Text( \"" + std::string(c.literal) +
                       "\", { location:\"gpx.txt\", projection: map.displayProjection } ); "
                       "map.addLayer(tramkel);");
-        EXPECT_EQ(PoiLayerStatement::build("Caches", c.text).text,
+    }
+}
+
+TEST(PoiLayerStatement, RefersToThePoiFileOfExactlyTheNameGiven) {
+    struct Case {
+        std::string_view name;
+        std::string_view location;
+    };
+    // What a browser would take for URL syntax is percent-encoded, so that it asks for the file
+    // itself; a separator stays one, and no name leaves the page's folder by a leading "/".
+    const bool backslashSeparates = kDirectorySeparator == '\\';
+    const Case cases[] = {
+        {"gpx.txt", "gpx.txt"},
+        {"punkte #1 %.txt", "punkte%20%231%20%25.txt"},
+        {"a?b.txt", "a%3Fb.txt"},
+        {"M\xC3\xBChle.txt", "M%C3%BChle.txt"},
+        {"\xF0\x9F\x97\xBA.txt", "%F0%9F%97%BA.txt"},
+        {"Tom & Jerry's (1).txt", "Tom%20&%20Jerry's%20(1).txt"},
+        {"javascript:alert(1)", "javascript%3Aalert(1)"},
+        {"\"</script>\\\r\n.txt",
+         backslashSeparates ? "%22%3C/script%3E/%0D%0A.txt" : "%22%3C/script%3E%5C%0D%0A.txt"},
+        {"unter/gpx.txt", "unter/gpx.txt"},
+        {"//example.org/gpx.txt", ".///example.org/gpx.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PoiLayerStatement::build("Caches", c.name).text,
                   "var tramkel = new OpenLayers.Layer.Text( \"Caches\", { location:\"" +
-                      std::string(c.literal) +
+                      std::string(c.location) +
                       "\", projection: map.displayProjection } ); map.addLayer(tramkel);");
     }
 }
@@ -275,10 +302,24 @@ TEST(WritePage, WritesZerosForARunWithoutWaypointsOrBounds) {
     EXPECT_EQ(page[at + 3], " var bbmax = lonLatToMercator(new OpenLayers.LonLat(0, 0)); ");
 }
 
-TEST(WritePage, WritesThePageTitleAsTyped) {
-    const std::vector<std::string> page =
-        crLfLines(pageBytes(exampleSummary(), InterfaceLanguage::German, "Caches & Co."));
-    EXPECT_EQ(page[indexOf(page, "<title>")], "<title>Caches & Co.</title>");
+TEST(WritePage, WritesThePageTitleAsTextOfTheTitleElement) {
+    struct Case {
+        std::string_view title;
+        std::string_view line;
+    };
+    const Case cases[] = {
+        {"tramkel", "<title>tramkel</title>"},
+        {"Caches & Co.", "<title>Caches &amp; Co.</title>"},
+        {"</title><h1>Hallo</h1>", "<title>&lt;/title&gt;&lt;h1&gt;Hallo&lt;/h1&gt;</title>"},
+        {"\"Karte\" 'neu'", "<title>&quot;Karte&quot; 'neu'</title>"},
+        {"zwei\r\nZeilen\n", "<title>zwei  Zeilen </title>"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> page =
+            crLfLines(pageBytes(exampleSummary(), InterfaceLanguage::German, c.title));
+        EXPECT_EQ(page.size(), pageTemplateLines().size() + 6);
+        EXPECT_EQ(page[indexOf(page, "<title>")], c.line);
+    }
 }
 
 TEST(WritePage, WritesCharactersOutsideAsciiInTheTitleAsReferences) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/export_run.h"
+#include "app/file_names.h"
 #include "app/preview_server.h"
 #include "platform/interrupt.h"
 #include "platform/system.h"
@@ -65,8 +66,13 @@ void servePreview(const tramkel::ExportRequest& request, const tramkel::ExportOu
     tramkel::waitForInterrupt();
 }
 
-/// The options in `arguments` (the program first), or nothing when they are not usable.
-std::optional<Options> parse(const std::vector<std::string>& arguments) {
+/// A command line that cannot be used; its text names the first mistake in one line.
+struct UsageError {
+    std::string text;
+};
+
+/// The options in `arguments` (the program first). Throws UsageError.
+Options parse(const std::vector<std::string>& arguments) {
     const std::size_t argc = arguments.size();
     Options options;
     tramkel::ExportRequest& request = options.request;
@@ -78,52 +84,59 @@ std::optional<Options> parse(const std::vector<std::string>& arguments) {
     bool haveGpx = false;
 
     for (std::size_t i = 1; i < argc; ++i) {
-        const std::string_view argument = arguments[i];
-        const auto value = [&](std::string& target) {
+        const std::string& argument = arguments[i];
+        // The option's value; `expected` says what it must be when there is none.
+        const auto value = [&](const char* expected) -> const std::string& {
             if (i + 1 >= argc) {
-                return false;
+                throw UsageError{argument + " erwartet " + expected};
             }
-            target = arguments[++i];
-            return true;
+            return arguments[++i];
         };
-        bool ok = true;
+        const auto fileName = [&](std::string& target) {
+            target = value("einen Dateinamen");
+            if (tramkel::namesNothing(target)) {
+                throw UsageError{argument + " erwartet einen Dateinamen, nicht \"" + target + "\""};
+            }
+        };
         if (argument == "--help" || argument == "-h") {
             options.help = true;
-        } else if (argument == "--open") {
-            options.preview = Preview::Open;
-        } else if (argument == "--serve") {
-            if (options.preview == Preview::None) {
-                options.preview = Preview::Serve;
+        } else if (argument == "--open" || argument == "--serve") {
+            const Preview preview = argument == "--open" ? Preview::Open : Preview::Serve;
+            if (options.preview != Preview::None && options.preview != preview) {
+                throw UsageError{"--open und --serve schließen einander aus"};
             }
+            options.preview = preview;
         } else if (argument == "--dir") {
-            ok = value(request.directory);
+            request.directory = value("ein Verzeichnis");
+            if (request.directory.empty()) {
+                throw UsageError{"--dir erwartet ein Verzeichnis, nicht \"\""};
+            }
         } else if (argument == "--title") {
-            ok = value(request.pageTitle);
+            request.pageTitle = value("einen Text");
         } else if (argument == "--layer") {
-            ok = value(request.layerTitle);
+            request.layerTitle = value("einen Text");
         } else if (argument == "--html") {
-            ok = value(request.htmlName);
+            fileName(request.htmlName);
         } else if (argument == "--poi") {
-            ok = value(request.poiName);
+            fileName(request.poiName);
         } else if (argument == "--lang") {
-            std::string language;
-            ok = value(language) && (language == "de" || language == "en");
+            const std::string& language = value("de oder en");
+            if (language != "de" && language != "en") {
+                throw UsageError{"--lang erwartet de oder en, nicht \"" + language + "\""};
+            }
             request.language = language == "en" ? tramkel::InterfaceLanguage::English
                                                 : tramkel::InterfaceLanguage::German;
-        } else if (argument.starts_with("-") && argument != "-" && !haveGpx) {
-            ok = false;
+        } else if (argument.starts_with("-") && argument != "-") {
+            throw UsageError{"unbekannte Option " + argument};
         } else if (!haveGpx) {
             request.gpxPath = argument;
             haveGpx = true;
         } else {
-            ok = false;
-        }
-        if (!ok) {
-            return std::nullopt;
+            throw UsageError{"nur eine GPX-Datei, nicht auch " + argument};
         }
     }
     if (!haveGpx && !options.help) {
-        return std::nullopt;
+        throw UsageError{"keine GPX-Datei angegeben"};
     }
     return options;
 }
@@ -131,9 +144,13 @@ std::optional<Options> parse(const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::optional<Options> options = parse(tramkel::commandLineArguments(argc, argv));
-    if (!options) {
-        std::cerr << kUsage;
+    std::optional<Options> options;
+    try {
+        options = parse(tramkel::commandLineArguments(argc, argv));
+    } catch (const UsageError& mistake) {
+        tramkel::printLine(stderr, "tramkel-export: " + mistake.text);
+        std::cerr << kUsage.substr(0, kUsage.find("\n\n") + 1) << "More: tramkel-export --help"
+                  << std::endl;
         return 2;
     }
     if (options->help) {

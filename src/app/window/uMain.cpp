@@ -15,8 +15,10 @@
 #include <string>
 
 #include "app/export_run.h"
+#include "app/file_names.h"
 #include "app/window/failure_handler.h"
 #include "app/window/output_folder.h"
+#include "app/window/qt_translations.h"
 #include "platform/system.h"
 
 namespace tramkel::window {
@@ -189,6 +191,7 @@ TfrmMain::TfrmMain(WindowServices& services, QWidget* parent)
     edtGPX->defaultSuffix = QStringLiteral("gpx");
     setLabelText(lblCopyright, "© 2026 tramkel");
     applyTexts(*this, kGermanTexts);
+    useQtTranslations(InterfaceLanguage::German);
     btnDo->setEnabled(false);
 
     setTabOrder(rbxSpracheDe, rbxSpracheEn);
@@ -264,8 +267,9 @@ void TfrmMain::dropEvent(QDropEvent* event) {
 void TfrmMain::edtChange() {
     try {
         btnDo->setEnabled(namesExistingFile(edtGPX->text()) &&
-                          namesExistingDirectory(edtDir->text()) && !edtHTML->text().isEmpty() &&
-                          !edtPOI->text().isEmpty());
+                          namesExistingDirectory(edtDir->text()) &&
+                          !namesNothing(edtHTML->text().toStdString()) &&
+                          !namesNothing(edtPOI->text().toStdString()));
     } catch (...) {
         btnDo->setEnabled(false);
     }
@@ -306,6 +310,7 @@ void TfrmMain::edtHTMLKeyPress(QChar& key) {
 void TfrmMain::rbxSpracheClick() {
     applyTexts(*this,
                interfaceLanguage() == InterfaceLanguage::German ? kGermanTexts : kEnglishTexts);
+    useQtTranslations(interfaceLanguage());
 }
 
 // The two buttons share the window as their parent, so Qt keeps exactly one selected.

@@ -14,9 +14,11 @@ namespace tramkel::window {
 
 namespace {
 
-// Without an owner the box is application-modal and Qt centres it on the screen.
+// Without an owner the box is application-modal and Qt centres it on the screen. Its text is
+// plain: a file or waypoint name in a message must show as it is, never as markup.
 void showMessage(QMessageBox::Icon icon, const QString& caption, const QString& text) {
     QMessageBox box(icon, caption, text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }

@@ -5,14 +5,19 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <algorithm>
@@ -239,7 +244,9 @@ TEST_F(WindowTest, TheCreateButtonNeedsAFileAFolderAndTwoNames) {
         {"all given", file, dir, "gpx.html", "gpx.txt", "t", true},
         {"directory with trailing separator", file, dir + QDir::separator(), "a", "b", "t", true},
         {"empty titles are allowed", file, dir, "gpx.html", "gpx.txt", "", true},
-        {"names of blanks are names", file, dir, " ", " ", "t", true},
+        {"names with blanks in them", file, dir, " a b.html ", "\tc.txt", "t", true},
+        {"page name of blanks only", file, dir, "   ", "gpx.txt", "t", false},
+        {"POI name of blanks only", file, dir, "gpx.html", " \t ", "t", false},
         {"GPX field empty", "", dir, "gpx.html", "gpx.txt", "t", false},
         {"GPX field names a folder", dir, dir, "gpx.html", "gpx.txt", "t", false},
         {"GPX file missing", q(temp.path() / "fehlt.gpx"), dir, "gpx.html", "gpx.txt", "t", false},
@@ -456,7 +463,7 @@ TEST_F(WindowTest, AFailedRunShowsTheErrorBoxAndLeavesTheWindowUsable) {
         {"coordinate that is no number",
          [&] { tramkel::test::writeBytes(gpxFile(), kBadLatitude); },
          [&] { tramkel::test::writeBytes(gpxFile(), kTwoWaypoints); },
-         "'abc' ist kein gültiger Gleitkommawert."},
+         "Der 1. Wegpunkt \"GC1\", Attribut \"lat\": 'abc' ist kein gültiger Gleitkommawert."},
         {"POI file cannot be created",
          [&] {
              fs::remove(output / "gpx.txt");
@@ -590,5 +597,98 @@ TEST_F(WindowTest, OnlyOneLocalFileIsTakenFromADrag) {
     EXPECT_EQ(window->edtTitel->text(), q(gpxFile()));
     EXPECT_EQ(window->edtGPX->text(), "");
 }
+
+TEST_F(WindowTest, APastedTitleWithMarkupReachesThePageAsText) {
+    const fs::path output = temp.path() / "karte";
+    fs::create_directory(output);
+    fillForRun(output);
+    window->edtTitel->setText("");
+    QApplication::clipboard()->setText("</title><h1>Hallo & \"Tsch\u00FCss\"</h1>");
+    QTest::keySequence(window->edtTitel, QKeySequence::Paste);
+    ASSERT_EQ(window->edtTitel->text(), "</title><h1>Hallo & \"Tsch\u00FCss\"</h1>");
+
+    QTest::mouseClick(window->btnDo, Qt::LeftButton);
+
+    const std::string page = tramkel::test::readBytes(output / "gpx.html");
+    EXPECT_NE(page.find("\r\n<title>&lt;/title&gt;&lt;h1&gt;Hallo &amp; &quot;Tsch&#252;ss&quot;"
+                        "&lt;/h1&gt;</title>\r\n"),
+              std::string::npos);
+    EXPECT_EQ(page.find("<h1>"), std::string::npos);
+}
+
+/// Closes the modal message box as soon as it shows, noting its text and whether it shows that
+/// text as it is: its pixels are those of its text set as plain text.
+class MessageBoxWatch {
+  public:
+    MessageBoxWatch() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                return;
+            }
+            timer_.stop();
+            text = box->text();
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            if (label) {
+                const QImage shown = label->grab().toImage();
+                label->setTextFormat(Qt::PlainText);
+                shownAsIs = label->grab().toImage() == shown;
+            }
+            box->accept();
+        });
+        timer_.start();
+    }
+
+    QString text;
+    bool shownAsIs = false;
+
+  private:
+    QTimer timer_;
+};
+
+TEST_F(WindowTest, TheErrorBoxShowsMarkupInAFileNameAsText) {
+    DesktopServices desktop;
+    TfrmMain real(desktop);
+    const fs::path gpx = temp.path() / "<b>fett.gpx";
+    tramkel::test::writeBytes(gpx, kTwoWaypoints);
+    real.edtGPX->setText(q(gpx));
+    real.edtDir->setText(q(temp.path()));
+    ASSERT_TRUE(real.btnDo->isEnabled());
+    fs::remove(gpx);  // the run fails, and its message names the file
+
+    MessageBoxWatch watch;
+    QTest::mouseClick(real.btnDo, Qt::LeftButton);
+
+    EXPECT_TRUE(watch.text.contains(q(gpx))) << watch.text.toStdString();
+    EXPECT_TRUE(watch.shownAsIs) << "the box read its text as markup";
+}
+
+TEST_F(WindowTest, QtsOwnDialogsSpeakTheWindowsLanguage) {
+    // The texts of Qt's file dialog: its "Look in" label and its two buttons.
+    const auto dialogTexts = [] {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        const auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        const auto* lookIn = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+        if (!buttons || !lookIn || buttons->buttons().size() != 2) {
+            return std::vector<std::string>{"dialog not as expected"};
+        }
+        return std::vector<std::string>{
+            lookIn->text().toStdString(),
+            buttons->button(QDialogButtonBox::Open)->text().toStdString(),
+            buttons->button(QDialogButtonBox::Cancel)->text().toStdString()};
+    };
+    const std::vector<std::string> german{"Suchen in:", "&\u00D6ffnen", "Abbrechen"};
+    const std::vector<std::string> english{"Look in:", "&Open", "Cancel"};
+
+    EXPECT_EQ(dialogTexts(), german);
+    QTest::mouseClick(window->rbxSpracheEn, Qt::LeftButton);
+    EXPECT_EQ(dialogTexts(), english);
+    QTest::mouseClick(window->rbxSpracheDe, Qt::LeftButton);
+    EXPECT_EQ(dialogTexts(), german);
+}
+
 }  // namespace
 }  // namespace tramkel::window

@@ -1,0 +1,123 @@
+// tramkel-export's answers to command lines it cannot use: one line that names the mistake,
+// a short usage hint, exit code 2, and no run.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace tramkel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readBytes;
+using test::TempDir;
+
+struct Ended {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+/// Runs tramkel-export with `arguments` in `directory` and waits for it.
+Ended runExporter(std::vector<std::string> arguments, const fs::path& directory,
+                  const fs::path& scratch) {
+    arguments.insert(arguments.begin(), TRAMKEL_EXPORT_PROGRAM);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    const std::string out = (scratch / "out").string();
+    const std::string err = (scratch / "err").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    pid_t pid = -1;
+    const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    Ended ended;
+    if (started != 0) {
+        ADD_FAILURE() << "cannot start " << argv[0];
+        return ended;
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ended.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ended.out = readBytes(out);
+    ended.err = readBytes(err);
+    return ended;
+}
+
+TEST(ExportCommandLine, NamesTheMistakeInOneLineThenHintsAtTheUsage) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string mistake;
+    };
+    const Case cases[] = {
+        {{"--bogus", "caches.gpx"}, "unbekannte Option --bogus"},
+        {{"caches.gpx", "-x"}, "unbekannte Option -x"},
+        {{"--lang", "fr", "caches.gpx"}, "--lang erwartet de oder en, nicht \"fr\""},
+        {{"caches.gpx", "--lang"}, "--lang erwartet de oder en"},
+        {{"caches.gpx", "mehr.gpx"}, "nur eine GPX-Datei, nicht auch mehr.gpx"},
+        {{}, "keine GPX-Datei angegeben"},
+        {{"caches.gpx", "--dir"}, "--dir erwartet ein Verzeichnis"},
+        {{"--dir", "", "caches.gpx"}, "--dir erwartet ein Verzeichnis, nicht \"\""},
+        {{"caches.gpx", "--title"}, "--title erwartet einen Text"},
+        {{"--poi", "   ", "caches.gpx"}, "--poi erwartet einen Dateinamen, nicht \"   \""},
+        {{"--html", "", "caches.gpx"}, "--html erwartet einen Dateinamen, nicht \"\""},
+        {{"caches.gpx", "--html"}, "--html erwartet einen Dateinamen"},
+        {{"--open", "--serve", "caches.gpx"}, "--open und --serve schließen einander aus"},
+        {{"--serve", "caches.gpx", "--open"}, "--open und --serve schließen einander aus"},
+    };
+    TempDir scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mistake);
+        TempDir work;
+        test::writeBytes(work.path() / "caches.gpx",
+                         "<gpx><wpt lat=\"50\" lon=\"7\"><name>GC1</name></wpt></gpx>");
+
+        const Ended ended = runExporter(c.arguments, work.path(), scratch.path());
+
+        EXPECT_EQ(ended.exitCode, 2);
+        EXPECT_EQ(ended.out, "");
+        const std::size_t lineEnd = ended.err.find('\n');
+        ASSERT_NE(lineEnd, std::string::npos) << ended.err;
+        EXPECT_EQ(ended.err.substr(0, lineEnd), "tramkel-export: " + c.mistake);
+        EXPECT_TRUE(ended.err.substr(lineEnd + 1).starts_with("Usage: tramkel-export ["))
+            << ended.err;
+        EXPECT_TRUE(ended.err.ends_with("More: tramkel-export --help\n")) << ended.err;
+        EXPECT_FALSE(fs::exists(work.path() / "gpx.txt")) << "no run";
+    }
+}
+
+TEST(ExportCommandLine, TakesAnOptionTwiceAndNamesWithBlanksInThem) {
+    TempDir scratch;
+    TempDir work;
+    test::writeBytes(work.path() / "caches.gpx",
+                     "<gpx><wpt lat=\"50\" lon=\"7\"><name>GC1</name></wpt></gpx>");
+
+    const Ended ended = runExporter({"--lang", "de", "--lang", "en", "--poi", " punkte .txt",
+                                     "--html", "karte.html", "caches.gpx"},
+                                    work.path(), scratch.path());
+
+    EXPECT_EQ(ended.exitCode, 0) << ended.err;
+    EXPECT_EQ(ended.out, "1 Waypoint(s) exported.\n");
+    EXPECT_TRUE(fs::exists(work.path() / " punkte .txt"));
+    EXPECT_TRUE(fs::exists(work.path() / "karte.html"));
+}
+
+}  // namespace
+}  // namespace tramkel
