@@ -26,6 +26,8 @@ depends="$(field Depends)"
 for library in libc6 libstdc++6 libpugixml1v5 libqt6widgets6 libqt6gui6 libqt6core6; do
     [[ ", $depends" == *", $library (>= "* ]] || fail "Depends lacks $library: $depends"
 done
+# The window's dialogs speak German through Qt's own translations, which no binary links.
+[[ ", $depends," == *", qt6-translations-l10n,"* ]] || fail "Depends lacks Qt's translations: $depends"
 grep -q "GPX" <<<"$(field Description)" || fail "Description: $(field Description)"
 
 contents="$(dpkg-deb --contents "$deb")"
