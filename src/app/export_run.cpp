@@ -1,9 +1,12 @@
 #include "app/export_run.h"
 
+#include <utility>
+
 #include "gpx/gpx_loader.h"
 #include "gpx/waypoints.h"
 #include "page/page_writer.h"
 #include "page/poi_file.h"
+#include "page/single_file_page.h"
 #include "platform/error.h"
 #include "platform/system.h"
 #include "platform/text_file_writer.h"
@@ -29,10 +32,38 @@ void checkPathsApart(const std::string& gpxPath, const std::string& poiPath,
     }
 }
 
+/// The page that carries its waypoints: the rows are kept until the page is written, so a run that
+/// fails before then creates nothing.
+ExportOutcome runSingleFileExport(const ExportRequest& request, ExportOutcome outcome) {
+    if (sameFile(outcome.pagePath, request.gpxPath)) {
+        throw Error("Die HTML-Datei " + absolutePath(outcome.pagePath) +
+                    " ist die GPX-Datei selbst und würde sie überschreiben");
+    }
+    CarriedPoiRows carried;
+    PoiRowWriter rows(carried);
+    XmlDocumentService document;
+    loadGpxDocument(request.gpxPath, document);
+    WaypointReader reader(document, request.decimalSeparator, request.language);
+    reader.readBounds(outcome.summary);
+    reader.readWaypoints(outcome.summary, [&rows](const WaypointRow& row) { rows.writeRow(row); });
+    reader.completeSummary(outcome.summary);
+
+    TextFileWriter page(outcome.pagePath);
+    writeSingleFilePage(page, SingleFilePageContent{request.pageTitle, request.layerTitle, carried,
+                                                    outcome.summary, request.language});
+    page.close();
+    return outcome;
+}
+
 }  // namespace
 
 ExportOutcome runExport(const ExportRequest& request) {
     ExportOutcome outcome;
+    if (request.singleFile) {
+        outcome.outputDirectory = withTrailingSeparator(request.directory);
+        outcome.pagePath = outcome.outputDirectory + request.htmlName;
+        return runSingleFileExport(request, std::move(outcome));
+    }
     outcome.outputDirectory = withTrailingSeparator(request.directory);
     outcome.poiPath = outcome.outputDirectory + request.poiName;
     outcome.pagePath = outcome.outputDirectory + request.htmlName;

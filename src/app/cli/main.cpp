@@ -17,7 +17,8 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage: tramkel-export [--dir DIR] [--title TEXT] [--layer TEXT] [--html NAME]\n"
-    "                      [--poi NAME] [--lang de|en] [--open | --serve] GPXFILE\n"
+    "                      [--poi NAME] [--lang de|en] [--single-file] [--open | --serve]\n"
+    "                      GPXFILE\n"
     "\n"
     "Writes the POI file and the map page for GPXFILE into DIR.\n"
     "\n"
@@ -27,8 +28,11 @@ constexpr std::string_view kUsage =
     "  --html NAME    page file name (default: gpx.html)\n"
     "  --poi NAME     POI file name (default: gpx.txt)\n"
     "  --lang de|en   language of the message, the found dates and the banner (default: de)\n"
+    "  --single-file  write only the page, carrying OpenLayers and the waypoints itself: it\n"
+    "                 works from disk and fetches nothing but map tiles (--poi is not used)\n"
     "  --open         then show the page in the browser through a preview on this machine\n"
     "                 (http://127.0.0.1:PORT/NAME), serving until Ctrl+C\n"
+    "                 (a single-file page is opened as a file)\n"
     "  --serve        the same preview without opening the browser\n"
     "  --help         show this text\n";
 
@@ -56,7 +60,9 @@ void servePreview(const tramkel::ExportRequest& request, const tramkel::ExportOu
                   bool openBrowser) {
     tramkel::catchInterrupts();
     tramkel::PreviewServer server;
-    server.setFiles({request.htmlName, outcome.pagePath}, {request.poiName, outcome.poiPath});
+    // A single-file page has no POI file: the preview then serves the page alone.
+    server.setFiles({request.htmlName, outcome.pagePath},
+                    {request.singleFile ? std::string() : request.poiName, outcome.poiPath});
     const std::string address = server.addressOf(request.htmlName);
     std::cout << "Preview: " << address << "\nPress Ctrl+C to stop." << std::endl;
     if (openBrowser) {
@@ -95,6 +101,8 @@ std::optional<Options> parse(const std::vector<std::string>& arguments) {
             if (options.preview == Preview::None) {
                 options.preview = Preview::Serve;
             }
+        } else if (argument == "--single-file") {
+            request.singleFile = true;
         } else if (argument == "--dir") {
             ok = value(request.directory);
         } else if (argument == "--title") {
@@ -145,7 +153,10 @@ int main(int argc, char** argv) {
     try {
         ConsoleUi ui;
         const tramkel::ExportOutcome outcome = tramkel::runExportCommand(request, ui);
-        if (options->preview != Preview::None) {
+        if (request.singleFile && options->preview == Preview::Open) {
+            // The page needs no server: it opens from disk as it is.
+            tramkel::openWithDesktop(outcome.pagePath, outcome.outputDirectory);
+        } else if (options->preview != Preview::None) {
             servePreview(request, outcome, options->preview == Preview::Open);
         }
         return 0;
