@@ -3,15 +3,16 @@
 # Usage: tools/install-deps.sh run|test|windows   (test includes windows)
 set -euo pipefail
 
+# libjs-openlayers: the single-file page carries its OpenLayers, built into tramkel.
 packages=(g++ cmake ninja-build pkg-config libpugixml-dev libcpp-httplib-dev qt6-base-dev qt6-qpa-plugins
-    fonts-dejavu-core)
+    fonts-dejavu-core libjs-openlayers)
 # The Windows cross build and wine to test it; dpkg-dev unpacks the source packages and
 # googletest brings GoogleTest's source (see tools/windows-deps.sh).
 windows=(g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev googletest)
 case "${1:-test}" in
     run) packages+=(xdg-utils) ;;
     test)
-        packages+=(libgtest-dev nodejs chromium libjs-openlayers clang-14 libclang-rt-14-dev
+        packages+=(libgtest-dev nodejs chromium clang-14 libclang-rt-14-dev
             "${windows[@]}")
         # Debian's nodejs comes without npm; other builds of Node.js bring their own.
         command -v npm >/dev/null || packages+=(npm)

@@ -45,9 +45,9 @@ std::size_t decodeUtf8(std::string_view text, char32_t& code) {
 }
 
 /// Appends `text` for a double-quoted JavaScript string literal in the page's script element,
-/// all in ASCII: the page declares no character set, and so reads the same in every one. "<"
-/// before "/" or "!" is escaped so that no text can end the script element or change how the
-/// browser reads it. Bytes that are no UTF-8 become U+FFFD, as in the POI file.
+/// all in ASCII: the page declares no character set, and so reads the same in every one. The
+/// "/" or "!" after a "<" is escaped so that no text can end the script element or change how
+/// the browser reads it. Bytes that are no UTF-8 become U+FFFD, as in the POI file.
 void appendScriptString(std::string& out, std::string_view text) {
     std::size_t plainFrom = 0;
     const auto flushPlain = [&](std::size_t upTo) {
@@ -63,7 +63,10 @@ void appendScriptString(std::string& out, std::string_view text) {
             continue;
         }
         flushPlain(pos);
-        if (c < 0x80) {
+        if (c == '<') {
+            out += "<\\";  // "<\/" and "<\!" read as "</" and "<!"
+            ++pos;
+        } else if (c < 0x80) {
             switch (c) {
                 case '\\':
                     out += "\\\\";
