@@ -59,14 +59,12 @@ ExportOutcome runSingleFileExport(const ExportRequest& request, ExportOutcome ou
 
 ExportOutcome runExport(const ExportRequest& request) {
     ExportOutcome outcome;
+    outcome.outputDirectory = withTrailingSeparator(request.directory);
+    outcome.pagePath = outcome.outputDirectory + request.htmlName;
     if (request.singleFile) {
-        outcome.outputDirectory = withTrailingSeparator(request.directory);
-        outcome.pagePath = outcome.outputDirectory + request.htmlName;
         return runSingleFileExport(request, std::move(outcome));
     }
-    outcome.outputDirectory = withTrailingSeparator(request.directory);
     outcome.poiPath = outcome.outputDirectory + request.poiName;
-    outcome.pagePath = outcome.outputDirectory + request.htmlName;
     const PoiLayerStatement layerStatement =
         PoiLayerStatement::build(request.layerTitle, request.poiName);
     checkPathsApart(request.gpxPath, outcome.poiPath, outcome.pagePath);
