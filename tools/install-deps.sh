@@ -3,8 +3,9 @@
 # Usage: tools/install-deps.sh run|test|windows|package   (test includes windows and package)
 set -euo pipefail
 
+# libjs-openlayers: the single-file page carries its OpenLayers, built into tramkel.
 packages=(g++ cmake ninja-build pkg-config libpugixml-dev libcpp-httplib-dev qt6-base-dev qt6-qpa-plugins
-    fonts-dejavu-core help2man)
+    fonts-dejavu-core help2man libjs-openlayers)
 # Qt's own texts in German, for the buttons and labels of its standard dialogs.
 packages+=(qt6-translations-l10n)
 # The Windows cross build and wine to test it; dpkg-dev unpacks the source packages and
@@ -17,8 +18,8 @@ case "${1:-test}" in
     run) packages+=(xdg-utils) ;;
     test)
         # libxml2 is the conforming parser the tests and the fuzzer hold tramkel's verdicts to.
-        packages+=(libgtest-dev libxml2-dev nodejs chromium libjs-openlayers clang-14
-            libclang-rt-14-dev desktop-file-utils appstream "${windows[@]}" "${package[@]}")
+        packages+=(libgtest-dev libxml2-dev nodejs chromium clang-14 libclang-rt-14-dev
+            desktop-file-utils appstream "${windows[@]}" "${package[@]}")
         # Debian's nodejs comes without npm; other builds of Node.js bring their own.
         command -v npm >/dev/null || packages+=(npm)
         ;;

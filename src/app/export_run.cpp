@@ -1,11 +1,13 @@
 #include "app/export_run.h"
 
 #include <new>
+#include <utility>
 
 #include "gpx/gpx_loader.h"
 #include "gpx/waypoints.h"
 #include "page/page_writer.h"
 #include "page/poi_file.h"
+#include "page/single_file_page.h"
 #include "platform/error.h"
 #include "platform/system.h"
 #include "platform/text_file_writer.h"
@@ -31,13 +33,51 @@ void checkPathsApart(const std::string& gpxPath, const std::string& poiPath,
     }
 }
 
+/// What a GPX file too large for the memory left ends the run with.
+Error outOfMemoryFor(const std::string& gpxPath) {
+    return Error("Der Arbeitsspeicher reicht nicht, um die Datei " + absolutePath(gpxPath) +
+                 " zu lesen");
+}
+
+/// The page that carries its waypoints: the rows are kept until the page is written.
+
+ExportOutcome runSingleFileExport(const ExportRequest& request, ExportOutcome outcome) {
+    if (sameFile(outcome.pagePath, request.gpxPath)) {
+        throw Error("Die HTML-Datei " + absolutePath(outcome.pagePath) +
+                    " ist die GPX-Datei selbst und würde sie überschreiben");
+    }
+    // Written beside the earlier page and put in its place only once complete, as the two files
+    // are; the name is checked before the GPX file is read.
+    TextFileWriter page(outcome.pagePath);
+    CarriedPoiRows carried;
+    try {
+        PoiRowWriter rows(carried);
+        XmlDocumentService document;
+        loadGpxDocument(request.gpxPath, document);
+        WaypointReader reader(document, request.decimalSeparator, request.language);
+        reader.readBounds(outcome.summary);
+        reader.readWaypoints(outcome.summary,
+                             [&rows](const WaypointRow& row) { rows.writeRow(row); });
+        reader.completeSummary(outcome.summary);
+    } catch (const std::bad_alloc&) {
+        throw outOfMemoryFor(request.gpxPath);
+    }
+    writeSingleFilePage(page, SingleFilePageContent{request.pageTitle, request.layerTitle, carried,
+                                                    outcome.summary, request.language});
+    page.close();
+    return outcome;
+}
+
 }  // namespace
 
 ExportOutcome runExport(const ExportRequest& request) {
     ExportOutcome outcome;
     outcome.outputDirectory = withTrailingSeparator(request.directory);
-    outcome.poiPath = outcome.outputDirectory + request.poiName;
     outcome.pagePath = outcome.outputDirectory + request.htmlName;
+    if (request.singleFile) {
+        return runSingleFileExport(request, std::move(outcome));
+    }
+    outcome.poiPath = outcome.outputDirectory + request.poiName;
     const PoiLayerStatement layerStatement =
         PoiLayerStatement::build(request.layerTitle, request.poiName);
     checkPathsApart(request.gpxPath, outcome.poiPath, outcome.pagePath);
@@ -57,8 +97,7 @@ ExportOutcome runExport(const ExportRequest& request) {
         poi.finish();
         reader.completeSummary(outcome.summary);
     } catch (const std::bad_alloc&) {
-        throw Error("Der Arbeitsspeicher reicht nicht, um die Datei " +
-                    absolutePath(request.gpxPath) + " zu lesen");
+        throw outOfMemoryFor(request.gpxPath);
     }
     writePage(page,
               PageContent{request.pageTitle, layerStatement, outcome.summary, request.language});

@@ -18,6 +18,8 @@ struct ExportRequest {
     std::string poiName;
     InterfaceLanguage language = InterfaceLanguage::German;
     char decimalSeparator = '.';  ///< the user's; "." in GPX numbers is read as this
+    /// Writes only the page, carrying everything it needs besides map tiles; poiName is unused.
+    bool singleFile = false;
 };
 
 /// What a completed run leaves behind.
@@ -25,7 +27,7 @@ struct ExportOutcome {
     ExportSummary summary;
     std::string outputDirectory;  ///< ends with the directory separator
     std::string pagePath;
-    std::string poiPath;
+    std::string poiPath;  ///< empty for a single-file page
 };
 
 /// Writes the POI file and the page for `request`. Both replace the files of their names only

@@ -8,6 +8,9 @@ namespace tramkel {
 PagePreview::PagePreview(StartServer startServer) : startServer_(std::move(startServer)) {}
 
 std::string PagePreview::target(const ExportRequest& request, const ExportOutcome& outcome) {
+    if (request.singleFile) {
+        return outcome.pagePath;  // it carries all it needs, and needs no server
+    }
     if (!server_) {
         try {
             server_ = startServer_();

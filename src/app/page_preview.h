@@ -21,7 +21,8 @@ class PagePreview {
         return std::make_unique<PreviewServer>();
     });
 
-    /// The preview address of the run's page, or the page path when there is no preview.
+    /// The preview address of the run's page, or the page path when there is no preview or the
+    /// page is a single file.
     std::string target(const ExportRequest& request, const ExportOutcome& outcome);
 
   private:

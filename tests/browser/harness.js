@@ -73,8 +73,11 @@ function removeDir(dir) {
     fs.rmSync(dir, { recursive: true, force: true });
 }
 
-function exporterArgs(dir, { title, layer, html, poi, lang } = {}) {
+function exporterArgs(dir, { title, layer, html, poi, lang, singleFile } = {}) {
     const args = ['--dir', dir];
+    if (singleFile) {
+        args.push('--single-file');
+    }
     for (const [option, value] of [
         ['--title', title],
         ['--layer', layer],
@@ -295,14 +298,20 @@ const tileCoordinates = String.raw`\d+\/\d+\/\d+\.png`;
 /// was built with, if any. Every other address is answered 404 and recorded in `notFound`.
 /// `served` lists every answered address; `tileRequests` every tile request with its answer.
 class StandIns {
-    constructor(build) {
-        const library = path.join(config.openLayersDir, libraryBuilds[build]);
+    /// `tilesOnly` leaves only the tile servers answering; `offline` answers nothing at all, as
+    /// for a machine without network. `library` names another file of Debian's OpenLayers to
+    /// serve as the library.
+    constructor(build, { tilesOnly = false, offline = false, library: libraryFile } = {}) {
+        const library = path.join(config.openLayersDir, libraryFile || libraryBuilds[build]);
         const fromDebian = (file) => ({ path: path.join(config.openLayersDir, file) });
         const body = (text, contentType) => () => ({ body: text, contentType });
         const anyOrigin = { 'Access-Control-Allow-Origin': '*' };
+        this.offline = offline;
         this.served = [];
         this.notFound = [];
         this.tileRequests = [];
+        // Every request the page made, whoever answered it.
+        this.requests = [];
         this.rules = [
             // Only the versioned folder still holds OpenLayers 2.13.1.
             ['https://openlayers.org', /^\/api\/2\.13\.1\/OpenLayers\.js$/, () => ({ path: library })],
@@ -328,6 +337,9 @@ class StandIns {
                     (m) => ({ body: banners[m[1]], contentType: 'image/svg+xml' })],
                 [config.bannerSite, /^\/tramkel(?:_en)?\.html$/, body(bannerTargetPage, 'text/html')]);
         }
+        if (tilesOnly) {
+            this.rules = this.rules.filter(([server]) => /\/\/tile\./.test(server));
+        }
     }
 
     /// The answer for `request`, or null when nothing here serves it.
@@ -350,6 +362,12 @@ class StandIns {
         const request = route.request();
         const address = request.url();
         const url = new URL(address);
+        this.requests.push(address);
+        if (this.offline && url.protocol !== 'file:' && url.origin !== localOrigin) {
+            this.notFound.push(address);
+            await route.abort('internetdisconnected');
+            return;
+        }
         if (url.protocol === 'file:' || url.protocol === 'data:' || url.origin === localOrigin) {
             await route.continue();
             return;
@@ -370,10 +388,10 @@ class StandIns {
 
 /// Opens `address` in a fresh browser context with the stand-ins of the given library build,
 /// and waits until the page and everything it loads have settled; `onResponse` sees every
-/// response.
-async function openPage(browser, address, { build, localOrigin, viewport, onResponse } = {}) {
+/// response, `web` says which of the web's servers answer at all.
+async function openPage(browser, address, { build, localOrigin, viewport, onResponse, web } = {}) {
     const context = await browser.newContext({ viewport: viewport || { width: 1024, height: 768 } });
-    const standIns = new StandIns(build);
+    const standIns = new StandIns(build, web);
     await context.route('**/*', (route) => standIns.handle(route, localOrigin));
     const page = await context.newPage();
     const problems = { pageErrors: [], consoleErrors: [], failedRequests: [], dialogs: [] };
@@ -397,6 +415,41 @@ async function openPage(browser, address, { build, localOrigin, viewport, onResp
     return { page, standIns, problems, close: () => context.close() };
 }
 
+/// Clicks the marker of the waypoint layer at `index` like a user and returns what the open
+/// popups show.
+async function clickMarker(page, index) {
+    const point = await page.evaluate((i) => {
+        const layer = map.getLayersByClass('OpenLayers.Layer.Text')[0];
+        const rect = layer.markers[i].icon.imageDiv.getBoundingClientRect();
+        const x = rect.left + rect.width / 2;
+        const y = rect.top + rect.height / 2;
+        // The click must reach the marker itself, not a popup or control lying over it.
+        const hit = layer.markers[i].icon.imageDiv.contains(document.elementFromPoint(x, y));
+        return { x, y, hit };
+    }, index);
+    if (!point.hit) {
+        throw new Error(`marker ${index} cannot be clicked`);
+    }
+    await page.mouse.click(point.x, point.y);
+    return page.evaluate(() =>
+        map.popups.map((popup) => {
+            const content = popup.contentDiv;
+            const heading = content.querySelector('h2');
+            const link = heading && heading.querySelector('a');
+            const paragraph = content.querySelector('p');
+            const rect = popup.div.getBoundingClientRect();
+            return {
+                title: heading && heading.textContent,
+                link: link && { href: link.getAttribute('href'), target: link.getAttribute('target') },
+                description: paragraph && paragraph.firstChild && paragraph.firstChild.nodeValue,
+                found: Array.from(content.querySelectorAll('p > b'), (b) => b.textContent),
+                tags: Array.from(content.querySelectorAll('*'), (e) => e.tagName),
+                onScreen: rect.width > 0 && rect.left >= 0 && rect.top >= 0 &&
+                    rect.right <= innerWidth && rect.bottom <= innerHeight,
+            };
+        }));
+}
+
 /// The data rows of a POI file as arrays of fields, the header row left out, and whether its
 /// last line ends with CR LF like every other.
 function readPoiFile(poiPath) {
@@ -415,6 +468,7 @@ module.exports = {
     serveDirectory,
     servePreview,
     openPage,
+    clickMarker,
     readPoiFile,
     StandIns,
 };

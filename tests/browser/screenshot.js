@@ -1,22 +1,31 @@
 'use strict';
 
-// Takes the README's picture of a written page: the caches fixture with the popup of its first
-// marker open. Usage (through the build): cmake --build --preset default --target page-screenshot
+// Takes the README's pictures of a written page: the caches fixture with the popup of its first
+// marker open, the two-file page from a web space, or with --single-file the single-file page
+// opened from disk. Usage (through the build): cmake --build --preset default --target page-screenshot
 
 const path = require('node:path');
 const h = require('./harness');
 
-async function main(output) {
+async function main(output, singleFile) {
     const dir = h.makeTempDir();
     let browser;
     let server;
     try {
         await h.exportPage(path.join(h.config.fixtures, 'caches.gpx'), dir,
-            { lang: 'en', title: 'Caches around the old town' });
-        server = await h.serveDirectory(dir);
+            { lang: 'en', title: 'Caches around the old town', singleFile });
         browser = await h.launchBrowser();
-        const session = await h.openPage(browser, `${server.origin}/gpx.html`,
-            { build: 'full', localOrigin: server.origin, viewport: { width: 1000, height: 800 } });
+        const viewport = { width: 1000, height: 800 };
+        let session;
+        if (singleFile) {
+            // From disk, the web answering nothing but tiles.
+            session = await h.openPage(browser, new URL(`file://${path.join(dir, 'gpx.html')}`).href,
+                { build: 'full', viewport, web: { tilesOnly: true } });
+        } else {
+            server = await h.serveDirectory(dir);
+            session = await h.openPage(browser, `${server.origin}/gpx.html`,
+                { build: 'full', localOrigin: server.origin, viewport });
+        }
         // A popup opens away from the corner its marker lies in: move the view a little, so
         // that this one opens where it hides no other marker.
         await session.page.evaluate(() => map.pan(-120, 0, { animate: false }));
@@ -37,7 +46,9 @@ async function main(output) {
     }
 }
 
-main(process.argv[2] || 'page.png').catch((error) => {
+const singleFile = process.argv.includes('--single-file');
+const [output] = process.argv.slice(2).filter((argument) => argument !== '--single-file');
+main(output || 'page.png', singleFile).catch((error) => {
     console.error(error);
     process.exit(1);
 });

@@ -28,8 +28,11 @@ constexpr std::string_view kUsage =
     "  --html NAME    page file name (default: gpx.html)\n"
     "  --poi NAME     POI file name (default: gpx.txt)\n"
     "  --lang de|en   language of the message, the found dates and the banner (default: de)\n"
+    "  --single-file  write only the page, carrying OpenLayers and the waypoints itself: it\n"
+    "                 works from disk and fetches nothing but map tiles (--poi is not used)\n"
     "  --open         then show the page in the browser through a preview on this machine\n"
     "                 (http://127.0.0.1:PORT/NAME), serving until Ctrl+C\n"
+    "                 (a single-file page is opened as a file)\n"
     "  --serve        the same preview without opening the browser\n"
     "  --help         show this text\n";
 
@@ -57,7 +60,9 @@ void servePreview(const tramkel::ExportRequest& request, const tramkel::ExportOu
                   bool openBrowser) {
     tramkel::catchInterrupts();
     tramkel::PreviewServer server;
-    server.setFiles({request.htmlName, outcome.pagePath}, {request.poiName, outcome.poiPath});
+    // A single-file page has no POI file: the preview then serves the page alone.
+    server.setFiles({request.htmlName, outcome.pagePath},
+                    {request.singleFile ? std::string() : request.poiName, outcome.poiPath});
     const std::string address = server.addressOf(request.htmlName);
     std::cout << "Preview: " << address << "\nPress Ctrl+C to stop." << std::endl;
     if (openBrowser) {
@@ -106,6 +111,8 @@ Options parse(const std::vector<std::string>& arguments) {
                 throw UsageError{"--open und --serve schließen einander aus"};
             }
             options.preview = preview;
+        } else if (argument == "--single-file") {
+            request.singleFile = true;
         } else if (argument == "--dir") {
             request.directory = value("ein Verzeichnis");
             if (request.directory.empty()) {
@@ -162,7 +169,10 @@ int main(int argc, char** argv) {
     try {
         ConsoleUi ui;
         const tramkel::ExportOutcome outcome = tramkel::runExportCommand(request, ui);
-        if (options->preview != Preview::None) {
+        if (request.singleFile && options->preview == Preview::Open) {
+            // The page needs no server: it opens from disk as it is.
+            tramkel::openWithDesktop(outcome.pagePath, outcome.outputDirectory);
+        } else if (options->preview != Preview::None) {
             servePreview(request, outcome, options->preview == Preview::Open);
         }
         return 0;

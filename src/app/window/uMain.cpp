@@ -1,5 +1,6 @@
 #include "app/window/uMain.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -40,14 +41,15 @@ struct WindowTexts {
     const char* html;
     const char* poi;
     const char* create;
+    const char* singleFile;
 };
 
 constexpr WindowTexts kGermanTexts{
     "Sprache:",     "Seitentitel:", "Ebenentitel:", "GPX-Datei:", "GPX-Datei laden",
-    "Verzeichnis:", "HTML-Datei:",  "POI-Datei:",   "&Erstellen"};
+    "Verzeichnis:", "HTML-Datei:",  "POI-Datei:",   "&Erstellen", "Eine Datei (offline)"};
 constexpr WindowTexts kEnglishTexts{
     "Language:",  "Page title:", "Layer title:", "GPX file:", "Load GPX file",
-    "Directory:", "HTML file:",  "POI file:",    "Cr&eate"};
+    "Directory:", "HTML file:",  "POI file:",    "Cr&eate",   "Single file (offline)"};
 
 template <class Widget>
 Widget* place(Widget* widget, const char* name, int left, int top, int width, int height) {
@@ -80,6 +82,7 @@ void applyTexts(TfrmMain& window, const WindowTexts& texts) {
     setLabelText(window.lblHTML, texts.html);
     setLabelText(window.lblPOI, texts.poi);
     window.btnDo->setText(QString::fromUtf8(texts.create));
+    window.cbxEineDatei->setText(QString::fromUtf8(texts.singleFile));
 }
 
 QFont designFont() {
@@ -153,7 +156,10 @@ TfrmMain::TfrmMain(WindowServices& services, QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QString::fromUtf8(kApplicationTitle));
     setWindowIcon(programIcon());
-    setFixedSize(476, 229);
+    // The design's 476 x 229, grown by one row for the single-file box under the file names;
+    // the bottom row keeps its distance to the window's lower edge.
+    constexpr int kRow = 27;
+    setFixedSize(476, 229 + kRow);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, colours.color(QPalette::Button));
     setPalette(colours);
@@ -169,17 +175,18 @@ TfrmMain::TfrmMain(WindowServices& services, QWidget* parent)
     lblPOI = makeLabel(this, "lblPOI", 8, 168, 51, 13);
     edtHTML = place(new Edit(this), "edtHTML", 80, 138, 161, 21);
     edtPOI = place(new Edit(this), "edtPOI", 80, 165, 161, 21);
-    btnDo = place(new QPushButton(this), "btnDo", 390, 196, 75, 25);
+    btnDo = place(new QPushButton(this), "btnDo", 390, 196 + kRow, 75, 25);
     lblTitel = makeLabel(this, "lblTitel", 8, 33, 52, 13);
     lblEbene = makeLabel(this, "lblEbene", 8, 60, 58, 13);
     edtTitel = place(new Edit(this), "edtTitel", 80, 30, 161, 21);
     edtEbene = place(new Edit(this), "edtEbene", 80, 57, 161, 21);
-    lblCopyright = makeLabel(this, "lblCopyright", 8, 207, 78, 13);
+    lblCopyright = makeLabel(this, "lblCopyright", 8, 207 + kRow, 78, 13);
     rbxSpracheDe =
         place(new QRadioButton(QStringLiteral("deutsch"), this), "rbxSpracheDe", 80, 7, 65, 17);
     lblSprache = makeLabel(this, "lblSprache", 8, 8, 43, 13);
     rbxSpracheEn =
         place(new QRadioButton(QStringLiteral("english"), this), "rbxSpracheEn", 160, 7, 65, 17);
+    cbxEineDatei = place(new QCheckBox(this), "cbxEineDatei", 80, 165 + kRow, 161, 17);
 
     rbxSpracheDe->setChecked(true);
     edtTitel->setText(QStringLiteral("tramkel"));
@@ -201,7 +208,8 @@ TfrmMain::TfrmMain(WindowServices& services, QWidget* parent)
     setTabOrder(edtGPX, edtDir);
     setTabOrder(edtDir, edtHTML);
     setTabOrder(edtHTML, edtPOI);
-    setTabOrder(edtPOI, btnDo);
+    setTabOrder(edtPOI, cbxEineDatei);
+    setTabOrder(cbxEineDatei, btnDo);
     rbxSpracheDe->setFocus();  // the first in tab order has the focus when the window opens
 
     for (Edit* field : {static_cast<Edit*>(edtTitel), static_cast<Edit*>(edtEbene),
@@ -227,6 +235,8 @@ TfrmMain::TfrmMain(WindowServices& services, QWidget* parent)
             }
         });
     }
+    connect(cbxEineDatei, &QCheckBox::toggled, this,
+            [this] { runHandler(services_, [this] { edtChange(); }); });
     connect(btnDo, &QPushButton::clicked, this,
             [this] { runHandler(services_, [this] { btnDoClick(); }); });
 
@@ -266,10 +276,10 @@ void TfrmMain::dropEvent(QDropEvent* event) {
 
 void TfrmMain::edtChange() {
     try {
-        btnDo->setEnabled(namesExistingFile(edtGPX->text()) &&
-                          namesExistingDirectory(edtDir->text()) &&
-                          !namesNothing(edtHTML->text().toStdString()) &&
-                          !namesNothing(edtPOI->text().toStdString()));
+        btnDo->setEnabled(
+            namesExistingFile(edtGPX->text()) && namesExistingDirectory(edtDir->text()) &&
+            !namesNothing(edtHTML->text().toStdString()) &&
+            (cbxEineDatei->isChecked() || !namesNothing(edtPOI->text().toStdString())));
     } catch (...) {
         btnDo->setEnabled(false);
     }
@@ -285,6 +295,7 @@ void TfrmMain::btnDoClick() {
     request.poiName = edtPOI->text().toStdString();
     request.language = interfaceLanguage();
     request.decimalSeparator = tramkel::userDecimalSeparator();
+    request.singleFile = cbxEineDatei->isChecked();
     WindowExportUi ui(services_, preview_, request);
     tramkel::runExportCommand(request, ui);
 }

@@ -7,6 +7,7 @@
 #include "app/window/window_services.h"
 #include "gpx/records.h"
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -38,10 +39,13 @@ class TfrmMain : public QWidget {
     QRadioButton* rbxSpracheDe;
     QLabel* lblSprache;
     QRadioButton* rbxSpracheEn;
+    /// Writes only the page, which then carries everything it needs (off at start).
+    QCheckBox* cbxEineDatei;
 
     // The event handlers. Qt reaches them only through runHandler (failure_handler.h).
     /// Enables btnDo when the GPX file and the output directory exist and both file names are
-    /// given. Runs on every change of the six fields.
+    /// given (the page's alone for a single file). Runs on every change of the six fields and
+    /// of cbxEineDatei.
     void edtChange();
     /// Fills the directory field with the default output folder (output_folder.h); runs once,
     /// last in construction.

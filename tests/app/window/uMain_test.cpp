@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -64,15 +65,15 @@ std::vector<std::string> languageTexts(const TfrmMain& window) {
             window.lblEbene->text().toStdString(),    window.lblGPX->text().toStdString(),
             window.edtGPX->dialogTitle.toStdString(), window.lblDir->text().toStdString(),
             window.lblHTML->text().toStdString(),     window.lblPOI->text().toStdString(),
-            window.btnDo->text().toStdString()};
+            window.btnDo->text().toStdString(),       window.cbxEineDatei->text().toStdString()};
 }
 
 const std::vector<std::string> kGermanTexts{
     "Sprache:",     "Seitentitel:", "Ebenentitel:", "GPX-Datei:", "GPX-Datei laden",
-    "Verzeichnis:", "HTML-Datei:",  "POI-Datei:",   "&Erstellen"};
+    "Verzeichnis:", "HTML-Datei:",  "POI-Datei:",   "&Erstellen", "Eine Datei (offline)"};
 const std::vector<std::string> kEnglishTexts{
     "Language:",  "Page title:", "Layer title:", "GPX file:", "Load GPX file",
-    "Directory:", "HTML file:",  "POI file:",    "Cr&eate"};
+    "Directory:", "HTML file:",  "POI file:",    "Cr&eate",   "Single file (offline)"};
 
 /// "STATUS BODY" of what the preview answers for `address`, or why it gave no answer.
 std::string fetch(const std::string& address) {
@@ -127,6 +128,7 @@ TEST_F(WindowTest, StartsInGermanWithTheDesignDefaults) {
     EXPECT_EQ(window->edtGPX->text(), "");
     EXPECT_EQ(window->edtHTML->text(), "gpx.html");
     EXPECT_EQ(window->edtPOI->text(), "gpx.txt");
+    EXPECT_FALSE(window->cbxEineDatei->isChecked());
     EXPECT_FALSE(window->btnDo->isEnabled());
 
     const std::string directory = window->edtDir->text().toStdString();
@@ -144,7 +146,8 @@ TEST_F(WindowTest, StartsInGermanWithTheDesignDefaults) {
 }
 
 TEST_F(WindowTest, FollowsTheDesign) {
-    EXPECT_EQ(window->size(), QSize(476, 229));
+    // The design's size, grown by the row of the single-file box.
+    EXPECT_EQ(window->size(), QSize(476, 229 + 27));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -158,11 +161,11 @@ TEST_F(WindowTest, FollowsTheDesign) {
         QRect design;
     };
     const Placement controls[] = {
-        {"rbxSpracheDe", {80, 7, 65, 17}}, {"rbxSpracheEn", {160, 7, 65, 17}},
-        {"edtTitel", {80, 30, 161, 21}},   {"edtEbene", {80, 57, 161, 21}},
-        {"edtGPX", {80, 84, 385, 21}},     {"edtDir", {80, 111, 385, 21}},
-        {"edtHTML", {80, 138, 161, 21}},   {"edtPOI", {80, 165, 161, 21}},
-        {"btnDo", {390, 196, 75, 25}},
+        {"rbxSpracheDe", {80, 7, 65, 17}},    {"rbxSpracheEn", {160, 7, 65, 17}},
+        {"edtTitel", {80, 30, 161, 21}},      {"edtEbene", {80, 57, 161, 21}},
+        {"edtGPX", {80, 84, 385, 21}},        {"edtDir", {80, 111, 385, 21}},
+        {"edtHTML", {80, 138, 161, 21}},      {"edtPOI", {80, 165, 161, 21}},
+        {"cbxEineDatei", {80, 192, 161, 17}}, {"btnDo", {390, 223, 75, 25}},
     };
     for (const Placement& control : controls) {
         SCOPED_TRACE(control.name);
@@ -181,7 +184,7 @@ TEST_F(WindowTest, FollowsTheDesign) {
         {"lblSprache", {8, 8, 43, 13}, 80}, {"lblTitel", {8, 33, 52, 13}, 80},
         {"lblEbene", {8, 60, 58, 13}, 80},  {"lblGPX", {8, 87, 52, 13}, 80},
         {"lblDir", {8, 114, 57, 13}, 80},   {"lblHTML", {8, 141, 59, 13}, 80},
-        {"lblPOI", {8, 168, 51, 13}, 80},   {"lblCopyright", {8, 207, 78, 13}, 390},
+        {"lblPOI", {8, 168, 51, 13}, 80},   {"lblCopyright", {8, 234, 78, 13}, 390},
     };
     for (const bool english : {false, true}) {
         (english ? window->rbxSpracheEn : window->rbxSpracheDe)->setChecked(true);
@@ -206,24 +209,24 @@ TEST_F(WindowTest, TabGoesThroughTheControlsInDesignOrder) {
         }
         widget = widget->nextInFocusChain();
     } while (widget != window->rbxSpracheDe);
-    EXPECT_EQ(order,
-              (std::vector<std::string>{"rbxSpracheDe", "rbxSpracheEn", "edtTitel", "edtEbene",
-                                        "edtGPX", "edtDir", "edtHTML", "edtPOI", "btnDo"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"rbxSpracheDe", "rbxSpracheEn", "edtTitel",
+                                               "edtEbene", "edtGPX", "edtDir", "edtHTML", "edtPOI",
+                                               "cbxEineDatei", "btnDo"}));
 }
 
 TEST_F(WindowTest, TheWindowOpensOnTheLanguageAndTabTakesTheGroupAsOneStop) {
     fillForRun(temp.path());
     showAndActivate();
     std::vector<std::string> visited;
-    for (int step = 0; step < 9; ++step) {
+    for (int step = 0; step < 10; ++step) {
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr);
         visited.push_back(focus->objectName().toStdString());
         QTest::keyClick(focus, Qt::Key_Tab);
     }
-    EXPECT_EQ(visited,
-              (std::vector<std::string>{"rbxSpracheDe", "edtTitel", "edtEbene", "edtGPX", "edtDir",
-                                        "edtHTML", "edtPOI", "btnDo", "rbxSpracheDe"}));
+    EXPECT_EQ(visited, (std::vector<std::string>{"rbxSpracheDe", "edtTitel", "edtEbene", "edtGPX",
+                                                 "edtDir", "edtHTML", "edtPOI", "cbxEineDatei",
+                                                 "btnDo", "rbxSpracheDe"}));
 }
 
 TEST_F(WindowTest, TheCreateButtonNeedsAFileAFolderAndTwoNames) {
@@ -267,6 +270,24 @@ TEST_F(WindowTest, TheCreateButtonNeedsAFileAFolderAndTwoNames) {
         fresh.edtEbene->setText(c.titles);
         EXPECT_EQ(fresh.btnDo->isEnabled(), c.enabled);
     }
+}
+
+// A single file has no POI file, so its name plays no part; ticking and unticking the box asks
+// the rule again.
+TEST_F(WindowTest, WithTheSingleFileTickedThePoiNameMayBeEmpty) {
+    fillForRun(temp.path());
+    window->edtPOI->setText("");
+    EXPECT_FALSE(window->btnDo->isEnabled());
+    QTest::mouseClick(window->cbxEineDatei, Qt::LeftButton);
+    EXPECT_TRUE(window->cbxEineDatei->isChecked());
+    EXPECT_TRUE(window->btnDo->isEnabled());
+    window->edtHTML->setText("");
+    EXPECT_FALSE(window->btnDo->isEnabled()) << "the page still needs its name";
+    window->edtHTML->setText("karte.html");
+    EXPECT_TRUE(window->btnDo->isEnabled());
+    QTest::mouseClick(window->cbxEineDatei, Qt::LeftButton);
+    EXPECT_FALSE(window->btnDo->isEnabled());
+    EXPECT_TRUE(services.calls.empty());
 }
 
 TEST_F(WindowTest, RelativePathsAreResolvedAgainstTheCurrentDirectory) {
@@ -446,6 +467,37 @@ TEST_F(WindowTest, WhenThePreviewCannotStartTheRunOpensThePageFile) {
               (Calls{{"information", "Informationen", "2 Wegpunkt(e) exportiert."},
                      {"open", page.string(), output.string() + tramkel::kDirectorySeparator}}));
     EXPECT_EQ(services.previewStarts, 1);
+    EXPECT_TRUE(window->btnDo->isEnabled());
+}
+
+TEST_F(WindowTest, ASingleFileRunWritesOnlyThePageAndOpensItAsAFile) {
+    const fs::path output = temp.path() / "karte";
+    fs::create_directory(output);
+    fillForRun(output);
+    window->cbxEineDatei->setChecked(true);
+    QTest::mouseClick(window->rbxSpracheEn, Qt::LeftButton);
+    bool pageCompleteWhileMessageShows = false;
+    services.whileInformationShows = [&] {
+        pageCompleteWhileMessageShows =
+            tramkel::test::readBytes(output / "gpx.html").ends_with("</html>\r\n");
+    };
+
+    QTest::mouseClick(window->btnDo, Qt::LeftButton);
+
+    const fs::path page = output / "gpx.html";
+    EXPECT_EQ(services.calls,
+              (Calls{{"information", "Informationen", "2 Waypoint(s) exported."},
+                     {"open", page.string(), output.string() + tramkel::kDirectorySeparator}}));
+    EXPECT_TRUE(pageCompleteWhileMessageShows);
+    EXPECT_EQ(services.previewStarts, 0) << "the page needs no preview";
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(output)) {
+        written.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(written, std::vector<std::string>{"gpx.html"});
+    EXPECT_NE(tramkel::test::readBytes(page).find("tramkelCarriedTextLayer(\"Caches\""),
+              std::string::npos);
+    EXPECT_TRUE(window->cbxEineDatei->isChecked());
     EXPECT_TRUE(window->btnDo->isEnabled());
 }
 

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "gpx/records.h"
+#include "page/single_file_assets.h"
+#include "platform/line_sink.h"
+
+namespace tramkel {
+
+/// The POI rows of a page that carries its waypoints, kept as lines of page script until the
+/// page is written: each row a JavaScript string literal holding exactly the row's text.
+class CarriedPoiRows final : public LineSink {
+  public:
+    void writeLine(std::string_view utf8Line) override;
+
+    /// Every row as one line "\"<row>\",".
+    const std::string& scriptLines() const { return lines_; }
+
+  private:
+    std::string lines_;
+};
+
+/// What a single-file page carries besides its own lines.
+struct SingleFileAssets {
+    std::span<const TextPiece> library;
+    std::span<const TextPiece> theme;
+    std::span<const TextPiece> script;
+
+    /// The ones built into the program.
+    static SingleFileAssets embedded();
+};
+
+struct SingleFilePageContent {
+    std::string_view pageTitle;
+    std::string_view layerTitle;
+    const CarriedPoiRows& rows;
+    const ExportSummary& summary;
+    InterfaceLanguage language;
+};
+
+/// Writes the page that works anywhere, from disk as well as from a web space, without any file
+/// beside it: the two-file page with OpenLayers, its theme and images, the Mapnik layer and the
+/// waypoint rows in the page itself, so that only map tiles are fetched.
+void writeSingleFilePage(LineSink& out, const SingleFilePageContent& content,
+                         const SingleFileAssets& assets = SingleFileAssets::embedded());
+
+}  // namespace tramkel

@@ -1,0 +1,220 @@
+#include "page/single_file_page.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "page/page_writer.h"
+#include "page/poi_file.h"
+#include "platform/line_sink.h"
+#include "servers.h"
+#include "support/temp_dir.h"
+
+namespace tramkel {
+namespace {
+
+const std::filesystem::path kGolden =
+    std::filesystem::path(TRAMKEL_FIXTURES).parent_path() / "page" / "golden";
+
+ExportSummary exampleSummary() {
+    ExportSummary summary;
+    summary.minLatitude = 50.1;
+    summary.minLongitude = 7;
+    summary.maxLatitude = 50.9;
+    summary.maxLongitude = 7.5;
+    summary.centreLatitude = 50.5;
+    summary.centreLongitude = 7.25;
+    summary.waypointCount = 2;
+    return summary;
+}
+
+// `icon` names one of the marker images; the row refers to it as the icon rule does.
+WaypointRow exampleRow(std::string title, std::string description, std::string_view icon) {
+    static const std::string kImages = TRAMKEL_MARKER_IMAGES_URL;
+    static std::deque<std::string> urls;  // the rows refer into it
+    WaypointRow row;
+    row.latitudeText = "50.20";
+    row.longitudeText = "7.1";
+    row.title = std::move(title);
+    row.description = std::move(description);
+    row.foundDates = "<br><b>Found: 04/15/2023</b>";
+    urls.push_back(kImages + std::string(icon));
+    row.iconUrl = urls.back();
+    return row;
+}
+
+// Stand-ins for the embedded library, theme and script, so that the reference page stays short;
+// the second library line is cut into pieces, as long lines are.
+constexpr TextPiece kLibrary[] = {
+    {"/* the library's licence */", true}, {"var OpenLayers = ", false}, {"{};", true}};
+constexpr TextPiece kTheme[] = {{".olMap { }", true}};
+constexpr TextPiece kScript[] = {{"// the page's own script", true}};
+const SingleFileAssets kSmallAssets{kLibrary, kTheme, kScript};
+
+std::string singleFilePage(const CarriedPoiRows& rows, InterfaceLanguage language,
+                           const SingleFileAssets& assets = kSmallAssets) {
+    StringLineSink out;
+    const ExportSummary summary = exampleSummary();
+    writeSingleFilePage(
+        out, SingleFilePageContent{"Caches & more", "Old \"town\"", rows, summary, language},
+        assets);
+    return out.text();
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos;
+         start = end + 2) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
+
+// The page of a run: what the template makes of the run's values, the library and our script in
+// place of the two addresses that would fetch them, and the waypoint layer from rows the page
+// carries. TRAMKEL_UPDATE_GOLDEN=1 rewrites the reference file for review with git diff.
+TEST(SingleFilePage, MatchesTheReferencePage) {
+    CarriedPoiRows rows;
+    PoiRowWriter writer(rows);
+    writer.writeRow(exampleRow("<a href=\"https://coord.info/GC1\" target=\"_blank\">Tower</a>",
+                               "Tower by Mole, Traditional Cache (1.5/2)", "marker-green.png"));
+    writer.writeRow(exampleRow("GC2", "R\xC3\xA4tsel\tam Rhein", "marker-blue.png"));
+    const std::string page = singleFilePage(rows, InterfaceLanguage::English);
+
+    const std::filesystem::path reference = kGolden / "single_file.html";
+    if (const char* update = std::getenv("TRAMKEL_UPDATE_GOLDEN"); update && *update == '1') {
+        std::filesystem::create_directories(kGolden);
+        std::ofstream(reference, std::ios::binary) << page;
+    }
+    EXPECT_EQ(page, test::readBytes(reference.string()));
+}
+
+// Every line but the two script addresses and the layer statement is the two-file page's own.
+TEST(SingleFilePage, DiffersFromTheTwoFilePageOnlyWhereItWouldFetch) {
+    CarriedPoiRows rows;
+    PoiRowWriter writer(rows);
+    writer.writeRow(exampleRow("GC1", "Tower", "marker.png"));
+    for (const InterfaceLanguage language :
+         {InterfaceLanguage::German, InterfaceLanguage::English}) {
+        StringLineSink twoFile;
+        const ExportSummary summary = exampleSummary();
+        writePage(twoFile,
+                  PageContent{"Caches & more", PoiLayerStatement::build("Old \"town\"", "x"),
+                              summary, language});
+        const std::vector<std::string> expected = linesOf(twoFile.text());
+        const std::vector<std::string> single = linesOf(singleFilePage(rows, language));
+
+        const std::string libraryLine = "\t<script src=\"" TRAMKEL_OPENLAYERS_URL "\"></script>";
+        const std::string layersLine = "\t<script src=\"" TRAMKEL_OSM_LAYERS_URL "\"></script>";
+        std::vector<std::string> rest;
+        for (const std::string& line : expected) {
+            if (line != libraryLine && line != layersLine && !line.starts_with("var tramkel = ")) {
+                rest.push_back(line);
+            }
+        }
+        ASSERT_EQ(rest.size() + 3, expected.size());
+        // The single page holds these lines in this order, with its own between them.
+        std::size_t next = 0;
+        for (const std::string& line : single) {
+            if (next < rest.size() && line == rest[next]) {
+                ++next;
+            }
+        }
+        EXPECT_EQ(next, rest.size()) << "missing from the single page: " << rest[next];
+    }
+}
+
+TEST(CarriedPoiRows, KeepEachRowAsOneScriptStringInAscii) {
+    struct Case {
+        const char* what;
+        std::string row;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"plain", "50.1\t7.2\tGC1", "\"50.1\\t7.2\\tGC1\","},
+        {"quote and backslash", "a\"b\\c", "\"a\\\"b\\\\c\","},
+        {"no script end", "</script><script>x()</SCRIPT>",
+         "\"<\\/script><script>x()<\\/SCRIPT>\","},
+        {"no comment start", "<!--<script>", "\"<\\!--<script>\","},
+        {"markup that ends nothing", "<a href=\"u\">b</a>", "\"<a href=\\\"u\\\">b<\\/a>\","},
+        {"a lone angle bracket", "a < b<", "\"a < b<\","},
+        {"control characters", std::string("a\x01\x1F\x7F", 4), "\"a\\x01\\x1F\\x7F\","},
+        {"letters outside ASCII", "R\xC3\xA4tsel \xE2\x82\xAC", "\"R\\u00E4tsel \\u20AC\","},
+        {"beyond U+FFFF", "\xF0\x9F\x97\xBA", "\"\\uD83D\\uDDFA\","},
+        {"line separators",
+         "a\xE2\x80\xA8"
+         "b",
+         "\"a\\u2028b\","},
+        {"bytes that are no UTF-8", "a\xFF\xC3", "\"a\\uFFFD\\uFFFD\","},
+        {"empty", "", "\"\","},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CarriedPoiRows rows;
+        rows.writeLine(c.row);
+        EXPECT_EQ(rows.scriptLines(), c.line + "\n");
+    }
+}
+
+// What the program carries: OpenLayers 2.13.1 with its licence notice, its theme with images
+// from the page, our script; all ASCII, and nothing that would end its element early.
+TEST(SingleFileAssets, CarryTheLibraryItsLicenceAndOurScriptInAscii) {
+    const SingleFileAssets assets = SingleFileAssets::embedded();
+    const auto joined = [](std::span<const TextPiece> pieces) {
+        std::string text;
+        for (const TextPiece& piece : pieces) {
+            text += piece.text;
+            text += piece.endsLine ? "\n" : "";
+        }
+        return text;
+    };
+    const std::string library = joined(assets.library);
+    const std::string theme = joined(assets.theme);
+    const std::string script = joined(assets.script);
+    EXPECT_NE(library.find("Copyright (c) 2006-2013 by OpenLayers Contributors"),
+              std::string::npos);
+    EXPECT_NE(library.find("Published under the 2-clause BSD license."), std::string::npos);
+    EXPECT_NE(library.find("VERSION_NUMBER:\"Release 2.13.1\""), std::string::npos);
+    EXPECT_NE(library.find("OpenLayers.Layer.Text=OpenLayers.Class("), std::string::npos);
+    EXPECT_NE(theme.find(".olControlLayerSwitcher"), std::string::npos);
+    EXPECT_EQ(theme.find("url(img/"), std::string::npos);
+    EXPECT_EQ(theme.find("url(\"img/"), std::string::npos);
+    EXPECT_NE(script.find("\"marker-green.png\": \"data:image/png;base64,iVBORw0KGgo"),
+              std::string::npos);
+    EXPECT_NE(script.find("function tramkelCarriedTextLayer(name, map, rows)"), std::string::npos);
+    for (const auto* text : {&library, &theme, &script}) {
+        EXPECT_EQ(std::find_if(text->begin(), text->end(),
+                               [](char c) { return static_cast<unsigned char>(c) >= 0x80; }),
+                  text->end());
+        for (const char* cut : {"</script", "</style", "<!--"}) {
+            EXPECT_EQ(text->find(cut), std::string::npos) << cut;
+        }
+    }
+}
+
+// The page as a run writes it refers to no script, style sheet or image on the web.
+TEST(SingleFilePage, WithTheEmbeddedAssetsFetchesNoScriptStyleOrImage) {
+    CarriedPoiRows rows;
+    PoiRowWriter writer(rows);
+    writer.writeRow(exampleRow("GC1", "Tower", "marker.png"));
+    const std::string page =
+        singleFilePage(rows, InterfaceLanguage::German, SingleFileAssets::embedded());
+    for (const char* fetching :
+         {"<script src", "<link", "src=\"http", "url(http", "url(\"http", "@import"}) {
+        EXPECT_EQ(page.find(fetching), std::string::npos) << fetching;
+    }
+    EXPECT_EQ(std::find_if(page.begin(), page.end(),
+                           [](char c) { return static_cast<unsigned char>(c) >= 0x80; }),
+              page.end());
+    EXPECT_GT(page.size(), 900'000u);
+}
+
+}  // namespace
+}  // namespace tramkel
