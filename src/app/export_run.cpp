@@ -40,7 +40,6 @@ Error outOfMemoryFor(const std::string& gpxPath) {
 }
 
 /// The page that carries its waypoints: the rows are kept until the page is written.
-
 ExportOutcome runSingleFileExport(const ExportRequest& request, ExportOutcome outcome) {
     if (sameFile(outcome.pagePath, request.gpxPath)) {
         throw Error("Die HTML-Datei " + absolutePath(outcome.pagePath) +
