@@ -176,10 +176,12 @@ TEST_F(ExportRun, MessagesShowPathsNormalisedAndControlCharactersVisibly) {
         const char* gpx;
         const char* expected;
     } cases[] = {
-        {"<gpx><wpt lon=\"1\"><name>A&#9;B&#13;&#10;C&#27;[2J&#127;</name></wpt></gpx>",
-         "Der 1. Wegpunkt \"A\\tB\\r\\nCU+001B[2JU+007F\" hat kein Attribut \"lat\""},
-        {"<gpx><wpt lat=\"1&#9;&#27;\" lon=\"1\"/></gpx>",
-         "'1\\tU+001B' ist kein gültiger Gleitkommawert"},
+        // Of the control characters XML allows, tab, CR, LF and DEL (the others end the run as
+        // text that is not XML).
+        {"<gpx><wpt lon=\"1\"><name>A&#9;B&#13;&#10;C&#127;[2J</name></wpt></gpx>",
+         "Der 1. Wegpunkt \"A\\tB\\r\\nCU+007F[2J\" hat kein Attribut \"lat\""},
+        {"<gpx><wpt lat=\"1&#9;&#127;\" lon=\"1\"/></gpx>",
+         "Der 1. Wegpunkt, Attribut \"lat\": '1\\tU+007F' ist kein gültiger Gleitkommawert"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(failureOf(request(c.gpx)), c.expected);

@@ -309,6 +309,7 @@ for (const build of Object.keys(h.libraryBuilds)) {
                             return {
                                 attribution: box(attribution),
                                 text: attribution.textContent.trim(),
+                                bottom: getComputedStyle(attribution).bottom,
                                 banner: box(document.getElementById('banner')),
                                 window: { width: innerWidth, height: innerHeight },
                             };
@@ -316,6 +317,8 @@ for (const build of Object.keys(h.libraryBuilds)) {
                         const { attribution: a, banner: b } = placed;
                         const at = `at ${viewport.width} × ${viewport.height}`;
                         assert.ok(placed.text.length > 0, `attribution text ${at}`);
+                        // The page's own rule places it, not the library's theme.
+                        assert.equal(placed.bottom, '22px');
                         assert.ok(a.left >= 0 && a.top >= 0 && a.right <= placed.window.width &&
                             a.bottom <= placed.window.height, `attribution on screen ${at}`);
                         const overlaps = a.left < b.right && b.left < a.right && a.top < b.bottom &&

@@ -106,8 +106,9 @@ TEST(PageTemplate, BeginsAndEndsWithItsFixedLines) {
         "\t\tpadding: 0; ",
         "\t\tmargin: 0;",
         "\t}",
-        // Above the banner and inside the window at any height.
-        "\t.olControlAttribution {",
+        // Above the banner and inside the window at any height; "div" so that the rule outweighs
+        // the library's theme, which the map adds to the head after this style sheet.
+        "\tdiv.olControlAttribution {",
         "\t\tfont-size: smaller;",
         "\t\tright: 3px;",
         "\t\tbottom: 22px;",
