@@ -90,38 +90,7 @@ function pageSession(gpx, { build, lang, via = 'web space' }) {
     return session;
 }
 
-/// Clicks the marker of the waypoint layer at `index` like a user and returns what the open
-/// popups show.
-async function clickMarker(page, index) {
-    const point = await page.evaluate((i) => {
-        const layer = map.getLayersByClass('OpenLayers.Layer.Text')[0];
-        const rect = layer.markers[i].icon.imageDiv.getBoundingClientRect();
-        const x = rect.left + rect.width / 2;
-        const y = rect.top + rect.height / 2;
-        // The click must reach the marker itself, not a popup or control lying over it.
-        const hit = layer.markers[i].icon.imageDiv.contains(document.elementFromPoint(x, y));
-        return { x, y, hit };
-    }, index);
-    assert.ok(point.hit, `marker ${index} can be clicked`);
-    await page.mouse.click(point.x, point.y);
-    return page.evaluate(() =>
-        map.popups.map((popup) => {
-            const content = popup.contentDiv;
-            const heading = content.querySelector('h2');
-            const link = heading && heading.querySelector('a');
-            const paragraph = content.querySelector('p');
-            const rect = popup.div.getBoundingClientRect();
-            return {
-                title: heading && heading.textContent,
-                link: link && { href: link.getAttribute('href'), target: link.getAttribute('target') },
-                description: paragraph && paragraph.firstChild && paragraph.firstChild.nodeValue,
-                found: Array.from(content.querySelectorAll('p > b'), (b) => b.textContent),
-                tags: Array.from(content.querySelectorAll('*'), (e) => e.tagName),
-                onScreen: rect.width > 0 && rect.left >= 0 && rect.top >= 0 &&
-                    rect.right <= innerWidth && rect.bottom <= innerHeight,
-            };
-        }));
-}
+const { clickMarker } = h;
 
 /// Clicks the marker at `index`, whose popup is open, a second time: that closes the popup.
 async function closePopupOf(page, index) {
