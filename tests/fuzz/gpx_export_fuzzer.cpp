@@ -201,14 +201,32 @@ void exportInMemory(const XmlDocumentService& document, char decimalSeparator,
     checkPage(page.text(), summary);
 }
 
-/// libxml2 takes "1." for a version number, where XML 1.0 asks for digits after the point.
-bool declaresVersionWithoutMinor(std::string_view text) {
-    if (!text.starts_with("<?xml")) {
-        return false;
+/// What libxml2 takes although XML 1.0 does not: "1." for a version number, where digits must
+/// follow the point; "<!DOCTYPE" without the blank that must follow it; and, as it is driven
+/// here, a second byte-order mark in front of the document, which it passes over as it does the
+/// first (the text here is what follows the file's own mark). The last two were found by this
+/// fuzzer. tramkel stays strict there.
+bool libxml2IsLenientWith(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        return true;
     }
-    const std::string_view declaration = text.substr(0, text.find("?>"));
-    return declaration.find("1.\"") != std::string_view::npos ||
-           declaration.find("1.'") != std::string_view::npos;
+    if (text.starts_with("<?xml")) {
+        const std::string_view declaration = text.substr(0, text.find("?>"));
+        if (declaration.find("1.\"") != std::string_view::npos ||
+            declaration.find("1.'") != std::string_view::npos) {
+            return true;
+        }
+    }
+    constexpr std::string_view kDoctype = "<!DOCTYPE";
+    for (std::size_t at = text.find(kDoctype); at != std::string_view::npos;
+         at = text.find(kDoctype, at + 1)) {
+        const std::size_t next = at + kDoctype.size();
+        if (next < text.size() &&
+            std::string_view(" \t\r\n").find(text[next]) == std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
 }
 
 /// tramkel reads exactly the texts a conforming parser reads, apart from those it refuses on
@@ -223,7 +241,7 @@ void compareWithConformingParser(std::string_view text, const XmlParseError* ref
     }
     if (refusal == nullptr) {
         require(verdict.wellFormed, "a text tramkel reads is well-formed XML", verdict.message);
-    } else if (!refusal->unsupported() && !declaresVersionWithoutMinor(text)) {
+    } else if (!refusal->unsupported() && !libxml2IsLenientWith(text)) {
         require(!verdict.wellFormed, "a text tramkel calls not well-formed is not",
                 refusal->reason());
     }
