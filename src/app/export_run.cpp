@@ -16,51 +16,52 @@
 namespace tramkel {
 namespace {
 
-/// Refuses output paths that would overwrite the input or each other before anything is created:
-/// the POI file is truncated before the GPX file is read.
+/// Refuses an output path that names the GPX file, however spelled, before anything is created.
+void refuseOverwritingInput(const char* what, const std::string& outputPath,
+                            const std::string& gpxPath) {
+    if (sameFile(outputPath, gpxPath)) {
+        throw Error(std::string("Die ") + what + " " + absolutePath(outputPath) +
+                    " ist die GPX-Datei selbst und würde sie überschreiben");
+    }
+}
+
+/// Refuses output paths that would overwrite the input or each other before anything is created.
 void checkPathsApart(const std::string& gpxPath, const std::string& poiPath,
                      const std::string& pagePath) {
-    if (sameFile(poiPath, gpxPath)) {
-        throw Error("Die POI-Datei " + absolutePath(poiPath) +
-                    " ist die GPX-Datei selbst und würde sie überschreiben");
-    }
-    if (sameFile(pagePath, gpxPath)) {
-        throw Error("Die HTML-Datei " + absolutePath(pagePath) +
-                    " ist die GPX-Datei selbst und würde sie überschreiben");
-    }
+    refuseOverwritingInput("POI-Datei", poiPath, gpxPath);
+    refuseOverwritingInput("HTML-Datei", pagePath, gpxPath);
     if (sameFile(pagePath, poiPath)) {
         throw Error("HTML-Datei und POI-Datei sind dieselbe Datei: " + absolutePath(pagePath));
     }
 }
 
-/// What a GPX file too large for the memory left ends the run with.
-Error outOfMemoryFor(const std::string& gpxPath) {
-    return Error("Der Arbeitsspeicher reicht nicht, um die Datei " + absolutePath(gpxPath) +
-                 " zu lesen");
+/// Reads the GPX file: its bounds and centre into `summary`, each waypoint's row to `rows` as it
+/// is read (`rows` is a PoiRowWriter or a PoiFile). A file too large for the memory left ends the
+/// run with a message that names it.
+template <typename Rows>
+void readGpx(const ExportRequest& request, ExportSummary& summary, Rows& rows) {
+    try {
+        XmlDocumentService document;
+        loadGpxDocument(request.gpxPath, document);
+        WaypointReader reader(document, request.decimalSeparator, request.language);
+        reader.readBounds(summary);
+        reader.readWaypoints(summary, [&rows](const WaypointRow& row) { rows.writeRow(row); });
+        reader.completeSummary(summary);
+    } catch (const std::bad_alloc&) {
+        throw Error("Der Arbeitsspeicher reicht nicht, um die Datei " +
+                    absolutePath(request.gpxPath) + " zu lesen");
+    }
 }
 
 /// The page that carries its waypoints: the rows are kept until the page is written.
 ExportOutcome runSingleFileExport(const ExportRequest& request, ExportOutcome outcome) {
-    if (sameFile(outcome.pagePath, request.gpxPath)) {
-        throw Error("Die HTML-Datei " + absolutePath(outcome.pagePath) +
-                    " ist die GPX-Datei selbst und würde sie überschreiben");
-    }
+    refuseOverwritingInput("HTML-Datei", outcome.pagePath, request.gpxPath);
     // Written beside the earlier page and put in its place only once complete, as the two files
     // are; the name is checked before the GPX file is read.
     TextFileWriter page(outcome.pagePath);
     CarriedPoiRows carried;
-    try {
-        PoiRowWriter rows(carried);
-        XmlDocumentService document;
-        loadGpxDocument(request.gpxPath, document);
-        WaypointReader reader(document, request.decimalSeparator, request.language);
-        reader.readBounds(outcome.summary);
-        reader.readWaypoints(outcome.summary,
-                             [&rows](const WaypointRow& row) { rows.writeRow(row); });
-        reader.completeSummary(outcome.summary);
-    } catch (const std::bad_alloc&) {
-        throw outOfMemoryFor(request.gpxPath);
-    }
+    PoiRowWriter rows(carried);
+    readGpx(request, outcome.summary, rows);
     writeSingleFilePage(page, SingleFilePageContent{request.pageTitle, request.layerTitle, carried,
                                                     outcome.summary, request.language});
     page.close();
@@ -86,18 +87,8 @@ ExportOutcome runExport(const ExportRequest& request) {
     // they had. Both names are checked before the GPX file is read.
     PoiFile poi(outcome.poiPath);
     TextFileWriter page(outcome.pagePath);
-    try {
-        XmlDocumentService document;
-        loadGpxDocument(request.gpxPath, document);
-        WaypointReader reader(document, request.decimalSeparator, request.language);
-        reader.readBounds(outcome.summary);
-        reader.readWaypoints(outcome.summary,
-                             [&poi](const WaypointRow& row) { poi.writeRow(row); });
-        poi.finish();
-        reader.completeSummary(outcome.summary);
-    } catch (const std::bad_alloc&) {
-        throw outOfMemoryFor(request.gpxPath);
-    }
+    readGpx(request, outcome.summary, poi);
+    poi.finish();
     writePage(page,
               PageContent{request.pageTitle, layerStatement, outcome.summary, request.language});
     page.finish();
