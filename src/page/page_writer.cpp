@@ -6,34 +6,12 @@
 #include "page/number_text.h"
 #include "page/page_template.h"
 #include "platform/system.h"
+#include "platform/utf8.h"
 #include "servers.h"
 
 namespace tramkel {
 
 namespace {
-
-/// The code point of the well-formed UTF-8 sequence at the start of `text` and its length, or
-/// length 0 where the bytes there are no such sequence.
-std::pair<char32_t, std::size_t> decodeUtf8(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || length > text.size() || lead > 0xF4) {
-        return {0, 0};
-    }
-    char32_t code = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) {
-            return {0, 0};
-        }
-        code = (code << 6) | (byte(i) & 0x3F);
-    }
-    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        return {0, 0};
-    }
-    return {code, length};
-}
 
 /// Appends `text`, each ASCII character as `ascii` writes it and every character outside ASCII
 /// as `other` writes its code point, so that the page reads the same in whatever character set a
@@ -42,15 +20,15 @@ std::pair<char32_t, std::size_t> decodeUtf8(std::string_view text) {
 template <typename Ascii, typename Other>
 void appendAsciiOnly(std::string& out, std::string_view text, Ascii ascii, Other other) {
     for (std::size_t pos = 0; pos < text.size();) {
-        const auto [code, length] = static_cast<unsigned char>(text[pos]) < 0x80
-                                        ? std::pair<char32_t, std::size_t>{0, 0}
-                                        : decodeUtf8(text.substr(pos));
-        if (length == 0) {
+        const Utf8Char next = static_cast<unsigned char>(text[pos]) < 0x80
+                                  ? Utf8Char{0, 1, true}
+                                  : decodeUtf8(text.substr(pos));
+        if (next.broken) {
             ascii(out, text, pos);
             ++pos;
         } else {
-            other(out, code);
-            pos += length;
+            other(out, next.code);
+            pos += next.length;
         }
     }
 }

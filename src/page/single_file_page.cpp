@@ -6,6 +6,7 @@
 
 #include "page/page_writer.h"
 #include "platform/error.h"
+#include "platform/utf8.h"
 #include "servers.h"
 
 namespace tramkel {
@@ -21,33 +22,10 @@ void appendHex4(std::string& out, char32_t unit) {
     }
 }
 
-/// The length of the well-formed UTF-8 sequence at the start of `text` and its code point, or
-/// length 0 where the bytes there are no such sequence.
-std::size_t decodeUtf8(std::string_view text, char32_t& code) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || length > text.size() || lead > 0xF4) {
-        return 0;
-    }
-    code = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) {
-            return 0;
-        }
-        code = (code << 6) | (byte(i) & 0x3F);
-    }
-    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        return 0;
-    }
-    return length;
-}
-
 /// Appends `text` for a double-quoted JavaScript string literal in the page's script element,
 /// all in ASCII: the page declares no character set, and so reads the same in every one. The
 /// "/" or "!" after a "<" is escaped so that no text can end the script element or change how
-/// the browser reads it. Bytes that are no UTF-8 become U+FFFD, as in the POI file.
+/// the browser reads it. Bytes that are no UTF-8 become U+FFFD, one per byte.
 void appendScriptString(std::string& out, std::string_view text) {
     std::size_t plainFrom = 0;
     const auto flushPlain = [&](std::size_t upTo) {
@@ -84,18 +62,17 @@ void appendScriptString(std::string& out, std::string_view text) {
             }
             ++pos;
         } else {
-            char32_t code = 0;
-            const std::size_t length = decodeUtf8(text.substr(pos), code);
-            if (length == 0) {
-                appendHex4(out, 0xFFFD);
+            const Utf8Char next = decodeUtf8(text.substr(pos));
+            if (next.broken) {
+                appendHex4(out, kReplacementCodePoint);  // each byte of a broken sequence
                 ++pos;
-            } else if (code > 0xFFFF) {
-                appendHex4(out, 0xD800 + ((code - 0x10000) >> 10));
-                appendHex4(out, 0xDC00 + ((code - 0x10000) & 0x3FF));
-                pos += length;
+            } else if (next.code > 0xFFFF) {
+                appendHex4(out, 0xD800 + ((next.code - 0x10000) >> 10));
+                appendHex4(out, 0xDC00 + ((next.code - 0x10000) & 0x3FF));
+                pos += next.length;
             } else {
-                appendHex4(out, code);
-                pos += length;
+                appendHex4(out, next.code);
+                pos += next.length;
             }
         }
         plainFrom = pos;
