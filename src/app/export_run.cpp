@@ -1,17 +1,9 @@
 #include "app/export_run.h"
 
-#include <new>
-#include <utility>
-
-#include "gpx/gpx_loader.h"
-#include "gpx/waypoints.h"
-#include "page/page_writer.h"
-#include "page/poi_file.h"
-#include "page/single_file_page.h"
+#include "app/export_pipeline.h"
 #include "platform/error.h"
 #include "platform/system.h"
 #include "platform/text_file_writer.h"
-#include "platform/xml_document_service.h"
 
 namespace tramkel {
 namespace {
@@ -35,37 +27,10 @@ void checkPathsApart(const std::string& gpxPath, const std::string& poiPath,
     }
 }
 
-/// Reads the GPX file: its bounds and centre into `summary`, each waypoint's row to `rows` as it
-/// is read (`rows` is a PoiRowWriter or a PoiFile). A file too large for the memory left ends the
-/// run with a message that names it.
-template <typename Rows>
-void readGpx(const ExportRequest& request, ExportSummary& summary, Rows& rows) {
-    try {
-        XmlDocumentService document;
-        loadGpxDocument(request.gpxPath, document);
-        WaypointReader reader(document, request.decimalSeparator, request.language);
-        reader.readBounds(summary);
-        reader.readWaypoints(summary, [&rows](const WaypointRow& row) { rows.writeRow(row); });
-        reader.completeSummary(summary);
-    } catch (const std::bad_alloc&) {
-        throw Error("Der Arbeitsspeicher reicht nicht, um die Datei " +
-                    absolutePath(request.gpxPath) + " zu lesen");
-    }
-}
-
-/// The page that carries its waypoints: the rows are kept until the page is written.
-ExportOutcome runSingleFileExport(const ExportRequest& request, ExportOutcome outcome) {
-    refuseOverwritingInput("HTML-Datei", outcome.pagePath, request.gpxPath);
-    // Written beside the earlier page and put in its place only once complete, as the two files
-    // are; the name is checked before the GPX file is read.
-    TextFileWriter page(outcome.pagePath);
-    CarriedPoiRows carried;
-    PoiRowWriter rows(carried);
-    readGpx(request, outcome.summary, rows);
-    writeSingleFilePage(page, SingleFilePageContent{request.pageTitle, request.layerTitle, carried,
-                                                    outcome.summary, request.language});
-    page.close();
-    return outcome;
+/// What the pipeline needs of `request`.
+ExportSettings settingsOf(const ExportRequest& request) {
+    return ExportSettings{request.pageTitle, request.layerTitle,       request.poiName,
+                          request.language,  request.decimalSeparator, request.singleFile};
 }
 
 }  // namespace
@@ -74,23 +39,26 @@ ExportOutcome runExport(const ExportRequest& request) {
     ExportOutcome outcome;
     outcome.outputDirectory = withTrailingSeparator(request.directory);
     outcome.pagePath = outcome.outputDirectory + request.htmlName;
+    const GpxSource source = GpxSource::file(request.gpxPath);
     if (request.singleFile) {
-        return runSingleFileExport(request, std::move(outcome));
+        refuseOverwritingInput("HTML-Datei", outcome.pagePath, request.gpxPath);
+        // Written beside the earlier page and put in its place only once complete, as the two
+        // files are; the name is checked before the GPX file is read.
+        TextFileWriter page(outcome.pagePath);
+        outcome.summary = exportGpx(source, settingsOf(request), nullptr, page);
+        page.close();
+        return outcome;
     }
     outcome.poiPath = outcome.outputDirectory + request.poiName;
-    const PoiLayerStatement layerStatement =
-        PoiLayerStatement::build(request.layerTitle, request.poiName);
     checkPathsApart(request.gpxPath, outcome.poiPath, outcome.pagePath);
 
     // Both files are written beside the earlier ones and take their place only once both are
     // complete on the disk: a run that fails, or is killed, costs the user nothing of the map
     // they had. Both names are checked before the GPX file is read.
-    PoiFile poi(outcome.poiPath);
+    TextFileWriter poi(outcome.poiPath);
     TextFileWriter page(outcome.pagePath);
-    readGpx(request, outcome.summary, poi);
+    outcome.summary = exportGpx(source, settingsOf(request), &poi, page);
     poi.finish();
-    writePage(page,
-              PageContent{request.pageTitle, layerStatement, outcome.summary, request.language});
     page.finish();
 
     // The page is put in place last, so that it never refers to rows that are not there yet.

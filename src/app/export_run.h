@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "gpx/records.h"
+#include "gpx/waypoint.h"
+#include "page/language.h"
 
 namespace tramkel {
 

@@ -16,7 +16,6 @@
 #include <thread>
 #include <utility>
 
-#include "platform/code_page.h"
 #include "platform/error.h"
 #include "platform/system.h"
 
@@ -34,14 +33,10 @@ class OnListeningThread : public httplib::TaskQueue {
     void shutdown() override {}
 };
 
+/// tramkel writes its text files in UTF-8 (the page in ASCII), and says so: a browser that had
+/// to guess could take the POI file for the reader's local code page.
 std::string contentType(std::string_view mediaType) {
-    std::string type(mediaType);
-    const std::string_view charset = systemCodePageCharset();
-    if (!charset.empty()) {
-        type += "; charset=";
-        type += charset;
-    }
-    return type;
+    return std::string(mediaType) + "; charset=utf-8";
 }
 
 /// Whether every requested range lies inside a file of `size` bytes. httplib does not check this

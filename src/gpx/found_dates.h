@@ -1,20 +1,33 @@
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
-#include "gpx/records.h"
 #include "platform/xml_document_service.h"
 
 namespace tramkel {
 
-/// Appends the found-date fragment of one "groundspeak:date" text: characters 1–4, 6–7 and 9–10
-/// are year, month and day, whatever the text holds there.
-void appendFoundDate(std::string& foundDates, std::string_view dateText,
-                     InterfaceLanguage language);
+/// The found-date texts of one waypoint, in one buffer that the next waypoint reuses.
+class FoundDateTexts {
+  public:
+    /// Replaces the texts by those of every "groundspeak:date" element below `node`, each cut
+    /// after kFoundDateTextBytes, in document order with an enclosing date element after those
+    /// inside it. Walks the subtree without recursion, so no nesting depth can exhaust the stack.
+    void collect(XmlNode node);
 
-/// Appends one fragment for every "groundspeak:date" element below `node`, in document order.
-/// Walks the subtree without recursion, so no nesting depth can exhaust the stack.
-void AppendFoundDates(XmlNode node, std::string& foundDates, InterfaceLanguage language);
+    /// The texts collected last; valid until the next collect().
+    std::span<const std::string_view> texts() const { return views_; }
+
+  private:
+    void add(std::string_view text);
+
+    std::string buffer_;
+    std::vector<std::pair<std::size_t, std::size_t>> ranges_;  ///< offset and size in buffer_
+    std::vector<std::string_view> views_;
+};
 
 }  // namespace tramkel

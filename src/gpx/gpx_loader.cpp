@@ -102,17 +102,25 @@ void prepareGpxText(std::string& bytes) {
     rewriteRootStartTag(bytes);
 }
 
-void loadGpxDocument(const std::string& path, XmlDocumentService& document) {
-    std::string text = readWholeFile(path);
+GpxSource GpxSource::file(const std::string& path) {
+    return GpxSource{absolutePath(path), [path] { return readWholeFile(path); }};
+}
+
+GpxSource GpxSource::inMemory(std::string name, std::string_view bytes) {
+    return GpxSource{std::move(name), [bytes] { return std::string(bytes); }};
+}
+
+void loadGpxDocument(const GpxSource& source, XmlDocumentService& document) {
+    std::string text = source.readBytes();
     prepareGpxText(text);
     try {
         document.loadXml(std::move(text));
     } catch (const XmlParseError& failure) {
         // The parser works in place and has changed its copy of the text; the line is counted in
         // the text as it was handed over.
-        std::string original = readWholeFile(path);
+        std::string original = source.readBytes();
         prepareGpxText(original);
-        throw Error("Die Datei " + absolutePath(path) +
+        throw Error("Die Datei " + source.name +
                     " ist keine gültige GPX-Datei: " + failure.reason() + " in Zeile " +
                     std::to_string(lineAt(original, failure.offset())));
     }

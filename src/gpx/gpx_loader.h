@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/xml_document_service.h"
 
@@ -17,8 +19,20 @@ void rewriteRootStartTag(std::string& text);
 /// to UTF-8 and gets its root start tag rewritten.
 void prepareGpxText(std::string& bytes);
 
-/// Reads the GPX file at `path` and parses it into `document`. Throws Error when the file cannot
-/// be read or its text is not well-formed (naming the file, the parser's reason and the line).
-void loadGpxDocument(const std::string& path, XmlDocumentService& document);
+/// Where a GPX text comes from: the name messages give it, and its bytes, which are asked for a
+/// second time only to place a parse failure (the parser changes its copy as it goes).
+struct GpxSource {
+    std::string name;
+    std::function<std::string()> readBytes;
+
+    /// The file at `path`, named by its absolute path.
+    static GpxSource file(const std::string& path);
+    /// `bytes` in memory, which must outlive the source.
+    static GpxSource inMemory(std::string name, std::string_view bytes);
+};
+
+/// Reads the text of `source` and parses it into `document`. Throws Error when the text cannot
+/// be read or is not well-formed (naming the source, the parser's reason and the line).
+void loadGpxDocument(const GpxSource& source, XmlDocumentService& document);
 
 }  // namespace tramkel

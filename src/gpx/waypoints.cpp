@@ -4,15 +4,11 @@
 #include <cmath>
 
 #include "gpx/found_dates.h"
-#include "gpx/html_text.h"
 #include "gpx/number_reading.h"
 #include "platform/error.h"
-#include "servers.h"
 
 namespace tramkel {
 namespace {
-
-constexpr std::string_view kUnknownTitle = "unbekannt / unknown";
 
 // A coordinate may be any finite number, so the sum of two can overflow where their mean cannot.
 // The same sum scaled down by a power of two (exact for every double) has room for 2^64 of them.
@@ -26,24 +22,6 @@ double meanOf(double sum, double scaledSum, std::size_t count, double smallest, 
         return sum / n;
     }
     return std::clamp(scaledSum / n / kOverflowScale, smallest, largest);
-}
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b);
-           });
-}
-
-std::string_view trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 /// The text of `element`'s first child that `path` selects, or nothing.
@@ -68,57 +46,6 @@ std::string waypointLabel(std::size_t index, std::optional<std::string_view> nam
     }
     return label;
 }
-
-}  // namespace
-
-std::string_view iconUrlForType(std::string_view type) {
-    static constexpr std::string_view kTraditional = TRAMKEL_MARKER_IMAGES_URL "marker-green.png";
-    static constexpr std::string_view kUnknown = TRAMKEL_MARKER_IMAGES_URL "marker-blue.png";
-    static constexpr std::string_view kMulti = TRAMKEL_MARKER_IMAGES_URL "marker-gold.png";
-    static constexpr std::string_view kOther = TRAMKEL_MARKER_IMAGES_URL "marker.png";
-    if (type == "Geocache|Traditional Cache") {
-        return kTraditional;
-    }
-    if (type == "Geocache|Unknown Cache") {
-        return kUnknown;
-    }
-    if (type == "Geocache|Multi-cache") {
-        return kMulti;
-    }
-    return kOther;
-}
-
-std::string makeTitle(std::optional<std::string_view> name, std::optional<std::string_view> urlName,
-                      std::optional<std::string_view> url) {
-    std::string title;
-    if (urlName) {
-        appendHtmlEscaped(title, *urlName);
-    } else if (name) {
-        appendHtmlEscaped(title, *name);
-    } else {
-        title = kUnknownTitle;
-    }
-    // Only web addresses become links: a "javascript:" url would run in the reader's browser.
-    if (url) {
-        const std::string_view address = trimmed(*url);
-        if (startsWithIgnoringCase(address, "http://") ||
-            startsWithIgnoringCase(address, "https://")) {
-            std::string link = "<a href=\"";
-            appendHtmlEscaped(link, address);
-            link += "\" target=\"_blank\">";
-            link += title;
-            link += "</a>";
-            title = std::move(link);
-        }
-    }
-    return title;
-}
-
-WaypointReader::WaypointReader(const XmlDocumentService& document, char decimalSeparator,
-                               InterfaceLanguage language)
-    : document_(document), decimalSeparator_(decimalSeparator), language_(language) {}
-
-namespace {
 
 /// Reads the four bounds of `element` in their fixed order; a failure stops the reading and
 /// keeps what was stored. True when all four were read.
@@ -145,109 +72,130 @@ bool readBoundsOf(XmlNode element, char decimalSeparator, ExportSummary& summary
     }
 }
 
-}  // namespace
+/// Bounds from the file, and the sums and extent of the waypoints for the centre and for when
+/// the file states no usable bounds.
+class Extent {
+  public:
+    void add(double latitude, double longitude) {
+        latitudeSum_ += latitude;
+        longitudeSum_ += longitude;
+        scaledLatitudeSum_ += latitude * kOverflowScale;
+        scaledLongitudeSum_ += longitude * kOverflowScale;
+        if (count_ == 0) {
+            minLatitude_ = maxLatitude_ = latitude;
+            minLongitude_ = maxLongitude_ = longitude;
+        } else {
+            minLatitude_ = std::min(minLatitude_, latitude);
+            maxLatitude_ = std::max(maxLatitude_, latitude);
+            minLongitude_ = std::min(minLongitude_, longitude);
+            maxLongitude_ = std::max(maxLongitude_, longitude);
+        }
+        ++count_;
+    }
 
-void WaypointReader::readBounds(ExportSummary& summary) {
-    const XmlNodeList bounds = document_.selectNodes(XmlPath("/gpx/bounds"));
-    if (bounds.length() > 0 && readBoundsOf(bounds.item(0), decimalSeparator_, summary)) {
-        boundsComplete_ = true;
-        return;
+    /// Sets the centre and, unless the file stated its bounds, the waypoints' extent.
+    void complete(ExportSummary& summary, bool boundsStated) const {
+        summary.centreLatitude = count_ > 1 ? meanOf(latitudeSum_, scaledLatitudeSum_, count_,
+                                                     minLatitude_, maxLatitude_)
+                                            : latitudeSum_;
+        summary.centreLongitude = count_ > 1 ? meanOf(longitudeSum_, scaledLongitudeSum_, count_,
+                                                      minLongitude_, maxLongitude_)
+                                             : longitudeSum_;
+        // A map zoomed to the sea at 0,0 helps nobody: without stated bounds, show the waypoints.
+        if (!boundsStated && count_ > 0) {
+            summary.minLatitude = minLatitude_;
+            summary.minLongitude = minLongitude_;
+            summary.maxLatitude = maxLatitude_;
+            summary.maxLongitude = maxLongitude_;
+        }
+    }
+
+  private:
+    std::size_t count_ = 0;
+    double latitudeSum_ = 0;
+    double longitudeSum_ = 0;
+    double scaledLatitudeSum_ = 0;  ///< the sums scaled down, for when they overflow
+    double scaledLongitudeSum_ = 0;
+    double minLatitude_ = 0, maxLatitude_ = 0, minLongitude_ = 0, maxLongitude_ = 0;
+};
+
+/// Reads the bounds the file states into `summary`; true when it states all four.
+bool readStatedBounds(const XmlDocumentService& document, char decimalSeparator,
+                      ExportSummary& summary) {
+    const XmlNodeList bounds = document.selectNodes(XmlPath("/gpx/bounds"));
+    if (bounds.length() > 0 && readBoundsOf(bounds.item(0), decimalSeparator, summary)) {
+        return true;
     }
     // GPX 1.1 keeps its bounds in the metadata.
-    const XmlNodeList metadataBounds = document_.selectNodes(XmlPath("/gpx/metadata/bounds"));
+    const XmlNodeList metadataBounds = document.selectNodes(XmlPath("/gpx/metadata/bounds"));
     ExportSummary fromMetadata;
     if (metadataBounds.length() > 0 &&
-        readBoundsOf(metadataBounds.item(0), decimalSeparator_, fromMetadata)) {
+        readBoundsOf(metadataBounds.item(0), decimalSeparator, fromMetadata)) {
         summary.minLatitude = fromMetadata.minLatitude;
         summary.minLongitude = fromMetadata.minLongitude;
         summary.maxLatitude = fromMetadata.maxLatitude;
         summary.maxLongitude = fromMetadata.maxLongitude;
-        boundsComplete_ = true;
+        return true;
     }
+    return false;
 }
 
-void WaypointReader::readWaypoints(ExportSummary& summary, const RowSink& sink) {
+}  // namespace
+
+ExportSummary readWaypoints(const XmlDocumentService& document, char decimalSeparator,
+                            const WaypointSink& sink) {
+    ExportSummary summary;
+    const bool boundsStated = readStatedBounds(document, decimalSeparator, summary);
+
     const XmlPath namePath("child::name");
     const XmlPath urlNamePath("child::urlname");
     const XmlPath urlPath("child::url");
     const XmlPath descriptionPath("child::desc");
     const XmlPath typePath("child::type");
 
-    const XmlNodeList waypoints = document_.selectNodes(XmlPath("/gpx/wpt"));
+    const XmlNodeList waypoints = document.selectNodes(XmlPath("/gpx/wpt"));
     summary.waypointCount = waypoints.length();
 
-    WaypointRow row;
-    std::string nameBuffer, urlNameBuffer, urlBuffer, textBuffer;
+    Extent extent;
+    Waypoint waypoint;
+    FoundDateTexts foundDates;
+    std::string nameBuffer, urlNameBuffer, urlBuffer, descriptionBuffer, typeBuffer;
     for (std::size_t i = 0; i < waypoints.length(); ++i) {
-        const XmlNode waypoint = waypoints.item(i);
-        const auto name = childText(waypoint, namePath, nameBuffer);
-        const auto latitudeText = waypoint.attribute("lat");
-        const auto longitudeText = waypoint.attribute("lon");
+        const XmlNode element = waypoints.item(i);
+        waypoint.name = childText(element, namePath, nameBuffer);
+        const auto latitudeText = element.attribute("lat");
+        const auto longitudeText = element.attribute("lon");
         if (!latitudeText || !longitudeText) {
-            throw Error(waypointLabel(i, name) + " hat kein Attribut \"" +
+            throw Error(waypointLabel(i, waypoint.name) + " hat kein Attribut \"" +
                         (latitudeText ? "lon" : "lat") + "\"");
         }
-        row.latitudeText.assign(*latitudeText);
-        row.longitudeText.assign(*longitudeText);
+        waypoint.latitudeText = *latitudeText;
+        waypoint.longitudeText = *longitudeText;
         // In a file of thousands of waypoints the broken text alone does not say where to look.
         const auto coordinate = [&](std::string_view text, const char* attribute) {
             try {
-                return readNumber(text, decimalSeparator_);
+                return readNumber(text, decimalSeparator);
             } catch (const Error& failure) {
-                throw Error(waypointLabel(i, name) + ", Attribut \"" + attribute +
+                throw Error(waypointLabel(i, waypoint.name) + ", Attribut \"" + attribute +
                             "\": " + failure.what());
             }
         };
-        row.latitude = coordinate(*latitudeText, "lat");
-        row.longitude = coordinate(*longitudeText, "lon");
+        waypoint.latitude = coordinate(*latitudeText, "lat");
+        waypoint.longitude = coordinate(*longitudeText, "lon");
 
-        row.title = makeTitle(name, childText(waypoint, urlNamePath, urlNameBuffer),
-                              childText(waypoint, urlPath, urlBuffer));
-        row.description.clear();
-        if (const auto description = childText(waypoint, descriptionPath, textBuffer)) {
-            appendHtmlEscaped(row.description, *description);
-        }
-        row.type.clear();
-        if (const auto type = childText(waypoint, typePath, textBuffer)) {
-            row.type.assign(*type);
-        }
-        row.foundDates.clear();
-        AppendFoundDates(waypoint, row.foundDates, language_);
-        row.iconUrl = iconUrlForType(row.type);
+        waypoint.urlName = childText(element, urlNamePath, urlNameBuffer);
+        waypoint.url = childText(element, urlPath, urlBuffer);
+        waypoint.description =
+            childText(element, descriptionPath, descriptionBuffer).value_or(std::string_view());
+        waypoint.type = childText(element, typePath, typeBuffer).value_or(std::string_view());
+        foundDates.collect(element);
+        waypoint.foundDates = foundDates.texts();
 
-        sink(row);
-
-        latitudeSum_ += row.latitude;
-        longitudeSum_ += row.longitude;
-        scaledLatitudeSum_ += row.latitude * kOverflowScale;
-        scaledLongitudeSum_ += row.longitude * kOverflowScale;
-        if (i == 0) {
-            minLatitude_ = maxLatitude_ = row.latitude;
-            minLongitude_ = maxLongitude_ = row.longitude;
-        } else {
-            minLatitude_ = std::min(minLatitude_, row.latitude);
-            maxLatitude_ = std::max(maxLatitude_, row.latitude);
-            minLongitude_ = std::min(minLongitude_, row.longitude);
-            maxLongitude_ = std::max(maxLongitude_, row.longitude);
-        }
+        sink(waypoint);
+        extent.add(waypoint.latitude, waypoint.longitude);
     }
-}
-
-void WaypointReader::completeSummary(ExportSummary& summary) const {
-    const std::size_t count = summary.waypointCount;
-    summary.centreLatitude =
-        count > 1 ? meanOf(latitudeSum_, scaledLatitudeSum_, count, minLatitude_, maxLatitude_)
-                  : latitudeSum_;
-    summary.centreLongitude =
-        count > 1 ? meanOf(longitudeSum_, scaledLongitudeSum_, count, minLongitude_, maxLongitude_)
-                  : longitudeSum_;
-    // A map zoomed to the sea at 0,0 helps nobody: without stated bounds, show the waypoints.
-    if (!boundsComplete_ && summary.waypointCount > 0) {
-        summary.minLatitude = minLatitude_;
-        summary.minLongitude = minLongitude_;
-        summary.maxLatitude = maxLatitude_;
-        summary.maxLongitude = maxLongitude_;
-    }
+    extent.complete(summary, boundsStated);
+    return summary;
 }
 
 }  // namespace tramkel

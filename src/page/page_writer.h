@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "gpx/records.h"
+#include "gpx/waypoint.h"
+#include "page/language.h"
 #include "platform/line_sink.h"
 
 namespace tramkel {

@@ -1,18 +1,37 @@
 #include "page/poi_file.h"
 
 #include <algorithm>
-#include <string_view>
-#include <utility>
+
+#include "page/found_dates.h"
+#include "page/html_text.h"
+#include "servers.h"
 
 namespace tramkel {
-
 namespace {
 
-// Appends `value` with every tab, CR and LF written as a blank: each would break the row apart
-// for the text layer, a tab by adding a field, CR or LF by ending the row early.
-void appendField(std::string& line, std::string_view value) {
-    const std::size_t start = line.size();
-    line += value;
+constexpr std::string_view kUnknownTitle = "unbekannt / unknown";
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b);
+           });
+}
+
+std::string_view trimmed(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+/// Writes every tab, CR and LF from `start` on as a blank: each would break the row apart for the
+/// text layer, a tab by adding a field, CR or LF by ending the row early.
+void blankOutBreaks(std::string& line, std::size_t start) {
     std::replace_if(
         line.begin() + static_cast<std::ptrdiff_t>(start), line.end(),
         [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
@@ -20,22 +39,73 @@ void appendField(std::string& line, std::string_view value) {
 
 }  // namespace
 
-PoiRowWriter::PoiRowWriter(LineSink& out) : out_(out) {
+std::string_view iconUrlForType(std::string_view type) {
+    static constexpr std::string_view kTraditional = TRAMKEL_MARKER_IMAGES_URL "marker-green.png";
+    static constexpr std::string_view kUnknown = TRAMKEL_MARKER_IMAGES_URL "marker-blue.png";
+    static constexpr std::string_view kMulti = TRAMKEL_MARKER_IMAGES_URL "marker-gold.png";
+    static constexpr std::string_view kOther = TRAMKEL_MARKER_IMAGES_URL "marker.png";
+    if (type == "Geocache|Traditional Cache") {
+        return kTraditional;
+    }
+    if (type == "Geocache|Unknown Cache") {
+        return kUnknown;
+    }
+    if (type == "Geocache|Multi-cache") {
+        return kMulti;
+    }
+    return kOther;
+}
+
+void appendTitle(std::string& out, std::optional<std::string_view> name,
+                 std::optional<std::string_view> urlName, std::optional<std::string_view> url) {
+    const auto appendText = [&] {
+        if (urlName) {
+            appendHtmlEscaped(out, *urlName);
+        } else if (name) {
+            appendHtmlEscaped(out, *name);
+        } else {
+            out += kUnknownTitle;
+        }
+    };
+    // Only web addresses become links: a "javascript:" url would run in the reader's browser.
+    const std::string_view address = url ? trimmed(*url) : std::string_view();
+    if (startsWithIgnoringCase(address, "http://") || startsWithIgnoringCase(address, "https://")) {
+        out += "<a href=\"";
+        appendHtmlEscaped(out, address);
+        out += "\" target=\"_blank\">";
+        appendText();
+        out += "</a>";
+    } else {
+        appendText();
+    }
+}
+
+PoiRowWriter::PoiRowWriter(LineSink& out, InterfaceLanguage language)
+    : out_(out), language_(language) {
     out_.writeLine("lat\tlon\ttitle\tdescription\ticon\ticonSize\ticonOffset");
 }
 
-void PoiRowWriter::writeRow(const WaypointRow& row) {
+void PoiRowWriter::writeRow(const Waypoint& waypoint) {
     line_.clear();
-    appendField(line_, row.latitudeText);
+    line_ += waypoint.latitudeText;
+    blankOutBreaks(line_, 0);
     line_ += '\t';
-    appendField(line_, row.longitudeText);
+    std::size_t field = line_.size();
+    line_ += waypoint.longitudeText;
+    blankOutBreaks(line_, field);
     line_ += '\t';
-    appendField(line_, row.title);
+    field = line_.size();
+    appendTitle(line_, waypoint.name, waypoint.urlName, waypoint.url);
+    blankOutBreaks(line_, field);
     line_ += '\t';
-    appendField(line_, row.description);
-    appendField(line_, row.foundDates);
+    field = line_.size();
+    appendHtmlEscaped(line_, waypoint.description);
+    for (const std::string_view date : waypoint.foundDates) {
+        appendFoundDate(line_, date, language_);
+    }
+    blankOutBreaks(line_, field);
     line_ += '\t';
-    appendField(line_, row.iconUrl);
+    line_ += iconUrlForType(waypoint.type);
     line_ += "\t21,25\t-10,-25";
     out_.writeLine(line_);
 }

@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "gpx/records.h"
+#include "gpx/waypoint.h"
+#include "page/language.h"
 #include "page/single_file_assets.h"
 #include "platform/line_sink.h"
 

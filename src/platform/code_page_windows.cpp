@@ -5,12 +5,11 @@
 #include <string_view>
 
 #include "platform/code_page.h"
+#include "platform/utf8.h"
 #include "platform/win32.h"
 
 namespace tramkel {
 namespace {
-
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // Large inputs are converted piece by piece, so no UTF-16 copy of the whole file is ever held.
 constexpr std::size_t kPieceSize = 1 << 20;
@@ -38,13 +37,6 @@ std::size_t characterBoundary(std::string_view s, std::size_t begin, std::size_t
                               const CPINFO& info) {
     if (end >= s.size() || info.MaxCharSize == 1) {
         return end;
-    }
-    if (codePage == CP_UTF8) {
-        std::size_t boundary = end;
-        while (boundary > begin && (static_cast<unsigned char>(s[boundary]) & 0xC0) == 0x80) {
-            --boundary;
-        }
-        return boundary > begin ? boundary : end;
     }
     // Double-byte code pages: a trail byte can look like a lead byte, so walk forward.
     std::size_t pos = begin;
@@ -81,34 +73,21 @@ void appendDecoded(std::string& out, std::wstring& wide, std::string_view piece,
     appendUtf16AsUtf8(out, wide);
 }
 
-/// No ANSI code page holds a character beyond U+FFFF; each such character becomes one "?", not
-/// one for each of its two UTF-16 units.
-void replaceSurrogatePairs(std::wstring& wide) {
-    const auto isHigh = [](wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; };
-    const auto isLow = [](wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
-    std::size_t to = 0;
-    for (std::size_t from = 0; from < wide.size(); ++from) {
-        if (isHigh(wide[from]) && from + 1 < wide.size() && isLow(wide[from + 1])) {
-            wide[to++] = L'?';
-            ++from;
-        } else {
-            wide[to++] = wide[from];
-        }
-    }
-    wide.resize(to);
-}
-
 }  // namespace
 
-void decodeInputToUtf8(std::string& bytes) {
-    if (std::string_view(bytes).starts_with(kUtf8ByteOrderMark)) {
-        bytes.erase(0, kUtf8ByteOrderMark.size());
-    }
+void decodeUndeclaredInput(std::string& bytes) {
     const std::size_t first = firstNonAscii(bytes);
     if (first == std::string_view::npos) {
         return;  // ASCII reads the same in every ANSI code page and in UTF-8
     }
     const UINT codePage = ::GetACP();
+    // Text that is well-formed UTF-8 is read as UTF-8, as everywhere else: the same GPX file then
+    // gives the same output on every system. In an ANSI code page, text that is not meant as
+    // UTF-8 but holds letters outside ASCII is hardly ever well-formed UTF-8.
+    if (codePage == CP_UTF8 ||
+        firstInvalidUtf8(std::string_view(bytes).substr(first)) == std::string_view::npos) {
+        return;
+    }
     CPINFO info{};
     if (!::GetCPInfo(codePage, &info)) {
         info.MaxCharSize = 1;
@@ -126,70 +105,6 @@ void decodeInputToUtf8(std::string& bytes) {
         pos = end;
     }
     bytes = std::move(decoded);
-}
-
-void appendInSystemCodePage(std::string& out, std::string_view utf8) {
-    const UINT codePage = ::GetACP();
-    if (codePage == CP_UTF8 || firstNonAscii(utf8) == std::string_view::npos) {
-        out.append(utf8);
-        return;
-    }
-    std::wstring wide;
-    const int utf8Size = static_cast<int>(utf8.size());
-    wide.resize(static_cast<std::size_t>(
-        ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), utf8Size, nullptr, 0)));
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), utf8Size, wide.data(),
-                          static_cast<int>(wide.size()));
-    if (wide.empty()) {
-        return;
-    }
-    replaceSurrogatePairs(wide);
-    // No "best fit": a character the code page lacks must not turn into a look-alike, least of
-    // all a quote, slash or backslash that then means something in the page or a path.
-    const int wideSize = static_cast<int>(wide.size());
-    const int size = ::WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), wideSize,
-                                           nullptr, 0, "?", nullptr);
-    const std::size_t start = out.size();
-    out.resize(start + static_cast<std::size_t>(size));
-    ::WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), wideSize, out.data() + start,
-                          size, "?", nullptr);
-}
-
-std::string_view systemCodePageCharset() {
-    switch (::GetACP()) {
-        case 874:
-            return "windows-874";
-        case 932:
-            return "shift_jis";
-        case 936:
-            return "gbk";
-        case 949:
-            return "euc-kr";
-        case 950:
-            return "big5";
-        case 1250:
-            return "windows-1250";
-        case 1251:
-            return "windows-1251";
-        case 1252:
-            return "windows-1252";
-        case 1253:
-            return "windows-1253";
-        case 1254:
-            return "windows-1254";
-        case 1255:
-            return "windows-1255";
-        case 1256:
-            return "windows-1256";
-        case 1257:
-            return "windows-1257";
-        case 1258:
-            return "windows-1258";
-        case CP_UTF8:
-            return "utf-8";
-        default:
-            return {};
-    }
 }
 
 }  // namespace tramkel

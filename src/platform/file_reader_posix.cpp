@@ -34,7 +34,7 @@ class FileDescriptor {
 };
 
 [[noreturn]] void fail(const std::string& path, const char* participle, const std::string& reason) {
-    throw Error("Datei " + absolutePath(path) + " kann nicht " + participle + " werden. " + reason);
+    throw fileError(path, participle, reason);
 }
 
 [[noreturn]] void failToOpen(const std::string& path, int error) {

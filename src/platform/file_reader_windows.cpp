@@ -12,7 +12,7 @@ namespace tramkel {
 namespace {
 
 [[noreturn]] void fail(const std::string& path, const char* participle, const std::string& reason) {
-    throw Error("Datei " + absolutePath(path) + " kann nicht " + participle + " werden. " + reason);
+    throw fileError(path, participle, reason);
 }
 
 [[noreturn]] void fail(const std::string& path, const char* participle, DWORD error) {

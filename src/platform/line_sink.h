@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/code_page.h"
+#include "platform/utf8.h"
 
 namespace tramkel {
 
@@ -21,12 +21,12 @@ class LineSink {
     LineSink& operator=(const LineSink&) = default;
 };
 
-/// Keeps the lines in memory exactly as an output file would hold them: in the system code page,
+/// Keeps the lines in memory exactly as an output file would hold them: in well-formed UTF-8,
 /// every line ended by CR LF.
 class StringLineSink final : public LineSink {
   public:
     void writeLine(std::string_view utf8Line) override {
-        appendInSystemCodePage(text_, utf8Line);
+        appendRepairedUtf8(text_, utf8Line);
         text_ += "\r\n";
     }
 

@@ -28,6 +28,14 @@ std::string absolutePath(const std::string& path) {
     return {text.begin(), text.end()};
 }
 
+Error fileError(const std::string& path, std::string_view participle, std::string_view reason) {
+    std::string message = "Datei " + absolutePath(path) + " kann nicht ";
+    message += participle;
+    message += " werden. ";
+    message += reason;
+    return Error(message);
+}
+
 bool sameFile(const std::string& a, const std::string& b) {
     std::error_code error;
     if (fs::equivalent(toPath(a), toPath(b), error)) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/error.h"
+
 namespace tramkel {
 
 #ifdef _WIN32
@@ -22,6 +24,10 @@ std::string withTrailingSeparator(std::string directory);
 
 /// The absolute form of `path` with "." and "x/.." taken out by its text, for messages.
 std::string absolutePath(const std::string& path);
+
+/// How every failure to open, read, create, write or save a file is told: "Datei <absolute path>
+/// kann nicht <participle> werden. <reason>".
+Error fileError(const std::string& path, std::string_view participle, std::string_view reason);
 
 /// Whether the two paths name the same file, however spelled; a file that does not exist yet is
 /// compared by its normalised absolute path.

@@ -8,8 +8,9 @@
 
 namespace tramkel {
 
-/// One output text file, written line by line in the system code page, every line (the last one
-/// included) ended by CR LF.
+/// One output text file, written line by line in UTF-8 on every system (the page that reads the
+/// POI file is served without a character set by most web spaces, and browsers then take UTF-8),
+/// every line (the last one included) ended by CR LF.
 ///
 /// The lines go to a temporary file beside the final one; the final name keeps its earlier file
 /// until replace() moves the finished one over it in one step. So a run that fails, or is
@@ -30,7 +31,7 @@ class TextFileWriter final : public LineSink {
     TextFileWriter(const TextFileWriter&) = delete;
     TextFileWriter& operator=(const TextFileWriter&) = delete;
 
-    /// Appends `utf8Line`, converted to the system code page, followed by CR LF.
+    /// Appends `utf8Line`, each broken sequence replaced (appendRepairedUtf8), followed by CR LF.
     void writeLine(std::string_view utf8Line) override;
 
     /// Writes out what is buffered and waits until the disk holds it; no more lines after this.

@@ -199,8 +199,7 @@ void TextFileWriter::fail(const char* participle, int error) const {
 }
 
 void TextFileWriter::fail(const char* participle, const std::string& reason) const {
-    throw Error("Datei " + absolutePath(path_) + " kann nicht " + participle + " werden. " +
-                reason);
+    throw fileError(path_, participle, reason);
 }
 
 }  // namespace tramkel

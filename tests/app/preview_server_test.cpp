@@ -13,7 +13,6 @@
 
 #include "app/export_run.h"
 #include "app/preview_server.h"
-#include "platform/code_page.h"
 #include "support/temp_dir.h"
 
 namespace tramkel {
@@ -71,10 +70,9 @@ TEST_F(Preview, AnswersBothFilesByteForByteWithTheirTypes) {
         const char* body;
         std::string type;
     };
-    // The files are in the system code page: UTF-8, or on Windows the ANSI code page.
-    const std::string charset(systemCodePageCharset());
-    for (const Case& c : {Case{"/gpx.html", kPage, "text/html; charset=" + charset},
-                          Case{"/gpx.txt", kPoi, "text/plain; charset=" + charset}}) {
+    // tramkel writes its files in UTF-8 on every system.
+    for (const Case& c : {Case{"/gpx.html", kPage, "text/html; charset=utf-8"},
+                          Case{"/gpx.txt", kPoi, "text/plain; charset=utf-8"}}) {
         SCOPED_TRACE(c.path);
         const auto got = get(c.path);
         ASSERT_TRUE(got) << httplib::to_string(got.error());

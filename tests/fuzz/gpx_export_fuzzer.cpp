@@ -12,7 +12,8 @@
 #include <string_view>
 
 #include "gpx/gpx_loader.h"
-#include "gpx/records.h"
+#include "gpx/waypoint.h"
+#include "page/language.h"
 #include "gpx/waypoints.h"
 #include "page/page_template.h"
 #include "page/page_writer.h"

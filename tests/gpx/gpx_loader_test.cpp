@@ -68,7 +68,7 @@ TEST(LoadGpxDocument, FindsWaypointsOfAFileWithDefaultNamespaceAndByteOrderMark)
                      "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" version=\"1.1\">\r\n"
                      "<wpt lat=\"1\" lon=\"2\"/></gpx>\r\n");
     XmlDocumentService document;
-    loadGpxDocument(path, document);
+    loadGpxDocument(GpxSource::file(path), document);
     EXPECT_EQ(document.selectNodes(XmlPath("/gpx/wpt")).length(), 1u);
 }
 
@@ -78,7 +78,7 @@ TEST(LoadGpxDocument, NamesFileReasonAndLineOfTextThatDoesNotParse) {
     test::writeBytes(path, "<?xml version=\"1.0\"?>\r\n<gpx a=\"1\">\r\n<wpt>\r\n</gpx>\r\n");
     XmlDocumentService document;
     try {
-        loadGpxDocument(path, document);
+        loadGpxDocument(GpxSource::file(path), document);
         FAIL() << "parsed";
     } catch (const Error& failure) {
         const std::string text = failure.what();
@@ -88,13 +88,27 @@ TEST(LoadGpxDocument, NamesFileReasonAndLineOfTextThatDoesNotParse) {
     }
 }
 
+// The parser changes its copy of the text; the line of a failure is counted in the text as read.
+TEST(LoadGpxDocument, PlacesAFailureInTextFromMemoryByItsLine) {
+    const std::string text = "<gpx\n  a='1'>\r\n<wpt\nlat='1'>\n<name>x</wpt>";
+    XmlDocumentService document;
+    try {
+        loadGpxDocument(GpxSource::inMemory("memory.gpx", text), document);
+        FAIL() << "parsed";
+    } catch (const Error& failure) {
+        EXPECT_EQ(std::string(failure.what()),
+                  "Die Datei memory.gpx ist keine gültige GPX-Datei: End-Tag passt nicht zum "
+                  "Start-Tag in Zeile 5");
+    }
+}
+
 TEST(LoadGpxDocument, SaysWhenAFileIsCutOff) {
     test::TempDir dir;
     const std::string path = dir.file("cut.gpx");
     test::writeBytes(path, "<gpx>\n<wpt lat=\"1\" lon=\"2\">\n<name>x</name>");
     XmlDocumentService document;
     try {
-        loadGpxDocument(path, document);
+        loadGpxDocument(GpxSource::file(path), document);
         FAIL() << "parsed";
     } catch (const Error& failure) {
         EXPECT_NE(std::string(failure.what())
@@ -111,7 +125,7 @@ TEST(LoadGpxDocument, RejectsEmptyAndUtf16Files) {
         const std::string path = dir.file("f.gpx");
         test::writeBytes(path, bytes);
         XmlDocumentService document;
-        EXPECT_THROW(loadGpxDocument(path, document), Error);
+        EXPECT_THROW(loadGpxDocument(GpxSource::file(path), document), Error);
     }
 }
 
@@ -119,7 +133,7 @@ TEST(LoadGpxDocument, NamesTheFullPathOfAMissingFile) {
     const std::string path = "/nonexistent/dir/x.gpx";
     XmlDocumentService document;
     try {
-        loadGpxDocument(path, document);
+        loadGpxDocument(GpxSource::file(path), document);
         FAIL();
     } catch (const Error& failure) {
         const std::string expected =

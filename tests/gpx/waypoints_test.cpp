@@ -7,72 +7,49 @@
 #include "gpx/gpx_loader.h"
 #include "gpx/waypoints.h"
 #include "platform/error.h"
-#include "servers.h"
 
 namespace tramkel {
 namespace {
 
-using std::nullopt;
+/// A waypoint as the reader handed it out, kept beyond the sink's call.
+struct ReadWaypoint {
+    std::string latitudeText, longitudeText;
+    double latitude, longitude;
+    std::optional<std::string> name, urlName, url;
+    std::string description, type;
+    std::vector<std::string> foundDates;
+};
 
-TEST(MakeTitle, FollowsNameLinkNameAndWebLink) {
-    struct Case {
-        std::optional<std::string_view> name, urlName, url;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"GC1", nullopt, nullopt, "GC1"},
-        {nullopt, nullopt, nullopt, "unbekannt / unknown"},
-        {"", nullopt, nullopt, ""},
-        {"GC1", "Die Eiche", nullopt, "Die Eiche"},
-        {"GC1", "", nullopt, ""},
-        {"GC1", nullopt, "http://x.org/?a=1&b=2",
-         "<a href=\"http://x.org/?a=1&amp;b=2\" target=\"_blank\">GC1</a>"},
-        {nullopt, nullopt, "HTTPS://x.org",
-         "<a href=\"HTTPS://x.org\" target=\"_blank\">unbekannt / unknown</a>"},
-        {"GC1", "A & <B>", " https://x.org/\"q\n",
-         "<a href=\"https://x.org/&quot;q\" target=\"_blank\">A &amp; &lt;B&gt;</a>"},
-        {"GC1", nullopt, "javascript:alert(1)", "GC1"},
-        {"GC1", nullopt, "ftp://x.org", "GC1"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(makeTitle(c.name, c.urlName, c.url), c.expected);
-    }
-}
-
-TEST(IconUrlForType, ChoosesByExactType) {
-    const std::string images = TRAMKEL_MARKER_IMAGES_URL;
-    EXPECT_EQ(iconUrlForType("Geocache|Traditional Cache"), images + "marker-green.png");
-    EXPECT_EQ(iconUrlForType("Geocache|Unknown Cache"), images + "marker-blue.png");
-    EXPECT_EQ(iconUrlForType("Geocache|Multi-cache"), images + "marker-gold.png");
-    for (const char* other : {"geocache|traditional cache", "Geocache|Multi-Cache", "",
-                              "Geocache|Traditional Cache "}) {
-        EXPECT_EQ(iconUrlForType(other), images + "marker.png") << other;
-    }
+std::optional<std::string> kept(std::optional<std::string_view> text) {
+    return text ? std::optional<std::string>(*text) : std::nullopt;
 }
 
 struct Read {
     ExportSummary summary;
-    std::vector<WaypointRow> rows;
+    std::vector<ReadWaypoint> waypoints;
 };
 
-Read readGpx(std::string gpx, char separator = '.',
-             InterfaceLanguage language = InterfaceLanguage::German) {
+Read readGpx(std::string gpx, char separator = '.') {
     prepareGpxText(gpx);
     XmlDocumentService document;
     document.loadXml(std::move(gpx));
     Read read;
-    WaypointReader reader(document, separator, language);
-    reader.readBounds(read.summary);
-    reader.readWaypoints(read.summary, [&](const WaypointRow& row) { read.rows.push_back(row); });
-    reader.completeSummary(read.summary);
+    read.summary = readWaypoints(document, separator, [&](const Waypoint& w) {
+        read.waypoints.push_back(
+            ReadWaypoint{std::string(w.latitudeText), std::string(w.longitudeText), w.latitude,
+                         w.longitude, kept(w.name), kept(w.urlName), kept(w.url),
+                         std::string(w.description), std::string(w.type),
+                         std::vector<std::string>(w.foundDates.begin(), w.foundDates.end())});
+    });
     return read;
 }
 
-TEST(WaypointReader, ReadsRowsCentreAndCountOfTopLevelWaypoints) {
+TEST(ReadWaypoints, HandsOutTextsAsReadCentreAndCountOfTopLevelWaypoints) {
     const Read read = readGpx(
         "<gpx xmlns=\"http://www.topografix.com/GPX/1/0\">"
         "<bounds minlat=\"50.1\" minlon=\"7\" maxlat=\"50.9\" maxlon=\"7.5\"/>"
         "<wpt lat=\"50.100000\" lon=\"7.0\"><name>GC1</name><desc>Eiche &amp; Co</desc>"
+        "<urlname>Die Eiche</urlname><url>javascript:x</url><desc>second</desc>"
         "<type>Geocache|Multi-cache</type>"
         "<groundspeak:cache><groundspeak:logs><groundspeak:log>"
         "<groundspeak:date>2009-08-07T19:00:00Z</groundspeak:date>"
@@ -81,25 +58,33 @@ TEST(WaypointReader, ReadsRowsCentreAndCountOfTopLevelWaypoints) {
         "lon=\"1\"/></trkseg></trk>"
         "<wpt lat=\"50.9\" lon=\"7.5\"/></gpx>",
         ',');
-    ASSERT_EQ(read.rows.size(), 2u);
+    ASSERT_EQ(read.waypoints.size(), 2u);
     EXPECT_EQ(read.summary.waypointCount, 2u);
-    const WaypointRow& first = read.rows[0];
+    const ReadWaypoint& first = read.waypoints[0];
     EXPECT_EQ(first.latitudeText, "50.100000");
     EXPECT_EQ(first.longitudeText, "7.0");
-    EXPECT_EQ(first.title, "GC1");
-    EXPECT_EQ(first.description, "Eiche &amp; Co");
-    EXPECT_EQ(first.foundDates, "<br/><b>Gefunden: 07.08.2009</b>");
-    EXPECT_EQ(first.iconUrl, iconUrlForType("Geocache|Multi-cache"));
-    EXPECT_EQ(read.rows[1].title, "unbekannt / unknown");
-    EXPECT_EQ(read.rows[1].description, "");
-    EXPECT_EQ(read.rows[1].iconUrl, iconUrlForType(""));
+    EXPECT_EQ(first.latitude, 50.1);
+    EXPECT_EQ(first.longitude, 7);
+    EXPECT_EQ(first.name, "GC1");
+    EXPECT_EQ(first.urlName, "Die Eiche");
+    EXPECT_EQ(first.url, "javascript:x");
+    EXPECT_EQ(first.description, "Eiche & Co");
+    EXPECT_EQ(first.type, "Geocache|Multi-cache");
+    EXPECT_EQ(first.foundDates, std::vector<std::string>{"2009-08-07T19:00:00Z"});
+    const ReadWaypoint& second = read.waypoints[1];
+    EXPECT_EQ(second.name, std::nullopt);
+    EXPECT_EQ(second.urlName, std::nullopt);
+    EXPECT_EQ(second.url, std::nullopt);
+    EXPECT_EQ(second.description, "");
+    EXPECT_EQ(second.type, "");
+    EXPECT_TRUE(second.foundDates.empty());
     EXPECT_DOUBLE_EQ(read.summary.centreLatitude, 50.5);
     EXPECT_DOUBLE_EQ(read.summary.centreLongitude, 7.25);
     EXPECT_DOUBLE_EQ(read.summary.minLatitude, 50.1);
     EXPECT_DOUBLE_EQ(read.summary.maxLongitude, 7.5);
 }
 
-TEST(WaypointReader, BoundsComeFromTheRootThenMetadataThenTheWaypoints) {
+TEST(ReadWaypoints, BoundsComeFromTheRootThenMetadataThenTheWaypoints) {
     struct Case {
         const char* label;
         const char* gpx;
@@ -137,7 +122,7 @@ TEST(WaypointReader, BoundsComeFromTheRootThenMetadataThenTheWaypoints) {
     }
 }
 
-TEST(WaypointReader, CentreOfNoneAndOfOneWaypoint) {
+TEST(ReadWaypoints, CentreOfNoneAndOfOneWaypoint) {
     const ExportSummary none = readGpx("<gpx/>").summary;
     EXPECT_EQ(none.waypointCount, 0u);
     EXPECT_EQ(none.centreLatitude, 0);
@@ -148,7 +133,7 @@ TEST(WaypointReader, CentreOfNoneAndOfOneWaypoint) {
 }
 
 // Found by fuzzing: the sum of huge coordinates overflowed and the page said "var lat=Infinity;".
-TEST(WaypointReader, CentreOfHugeCoordinatesIsTheirFiniteMean) {
+TEST(ReadWaypoints, CentreOfHugeCoordinatesIsTheirFiniteMean) {
     const ExportSummary s =
         readGpx(
             "<gpx><wpt lat='1e308' lon='-1.7e308'/><wpt lat='1.5e308' lon='-1.7e308'/>"
@@ -162,7 +147,7 @@ TEST(WaypointReader, CentreOfHugeCoordinatesIsTheirFiniteMean) {
     EXPECT_EQ(usual.centreLongitude, 3);
 }
 
-TEST(WaypointReader, RefusesAMissingOrBadCoordinateNamingTheWaypoint) {
+TEST(ReadWaypoints, RefusesAMissingOrBadCoordinateNamingTheWaypoint) {
     const auto failure = [](const char* gpx, char separator = '.') {
         try {
             readGpx(gpx, separator);
@@ -186,12 +171,13 @@ TEST(WaypointReader, RefusesAMissingOrBadCoordinateNamingTheWaypoint) {
               "Gleitkommawert");
 }
 
-TEST(WaypointReader, EscapesMarkupFromTheFile) {
+// Markup from the file reaches the page escaped; the reader hands it out as it reads.
+TEST(ReadWaypoints, HandsOutMarkupFromTheFileAsText) {
     const Read read = readGpx(
         "<gpx><wpt lat='1' lon='2'><name>&lt;script&gt;x&lt;/script&gt;</name>"
         "<desc><![CDATA[<img src=x onerror=alert(1)>]]></desc></wpt></gpx>");
-    EXPECT_EQ(read.rows[0].title, "&lt;script&gt;x&lt;/script&gt;");
-    EXPECT_EQ(read.rows[0].description, "&lt;img src=x onerror=alert(1)&gt;");
+    EXPECT_EQ(read.waypoints[0].name, "<script>x</script>");
+    EXPECT_EQ(read.waypoints[0].description, "<img src=x onerror=alert(1)>");
 }
 
 }  // namespace

@@ -1,78 +1,130 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "page/poi_file.h"
-#include "platform/error.h"
-#include "support/temp_dir.h"
+#include "servers.h"
 
 namespace tramkel {
 namespace {
 
-using test::readBytes;
-using test::TempDir;
+using std::nullopt;
 
-constexpr const char* kHeader = "lat\tlon\ttitle\tdescription\ticon\ticonSize\ticonOffset\r\n";
-constexpr const char* kIcon = "https://openlayers.org/api/2.13.1/img/marker-green.png";
+constexpr std::string_view kHeader = "lat\tlon\ttitle\tdescription\ticon\ticonSize\ticonOffset\r\n";
+const std::string kGreen = TRAMKEL_MARKER_IMAGES_URL "marker-green.png";
 
-WaypointRow row(std::string title, std::string description, std::string foundDates) {
-    WaypointRow result;
-    result.latitudeText = "50.10";
-    result.longitudeText = "7.0";
-    result.latitude = 50.1;
-    result.longitude = 7;
-    result.title = std::move(title);
-    result.description = std::move(description);
-    result.type = "Geocache|Traditional Cache";
-    result.foundDates = std::move(foundDates);
-    result.iconUrl = kIcon;
-    return result;
+TEST(AppendTitle, FollowsNameLinkNameAndWebLink) {
+    struct Case {
+        std::optional<std::string_view> name, urlName, url;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"GC1", nullopt, nullopt, "GC1"},
+        {nullopt, nullopt, nullopt, "unbekannt / unknown"},
+        {"", nullopt, nullopt, ""},
+        {"GC1", "Die Eiche", nullopt, "Die Eiche"},
+        {"GC1", "", nullopt, ""},
+        {"GC1", nullopt, "http://x.org/?a=1&b=2",
+         "<a href=\"http://x.org/?a=1&amp;b=2\" target=\"_blank\">GC1</a>"},
+        {nullopt, nullopt, "HTTPS://x.org",
+         "<a href=\"HTTPS://x.org\" target=\"_blank\">unbekannt / unknown</a>"},
+        {"GC1", "A & <B>", " https://x.org/\"q\n",
+         "<a href=\"https://x.org/&quot;q\" target=\"_blank\">A &amp; &lt;B&gt;</a>"},
+        {"GC1", nullopt, "javascript:alert(1)", "GC1"},
+        {"GC1", nullopt, "ftp://x.org", "GC1"},
+    };
+    for (const Case& c : cases) {
+        std::string title = "before|";
+        appendTitle(title, c.name, c.urlName, c.url);
+        EXPECT_EQ(title, std::string("before|") + c.expected);
+    }
 }
 
-TEST(PoiFile, WithoutWaypointsHoldsTheHeaderRowAlone) {
-    TempDir dir;
-    const std::string path = dir.file("gpx.txt");
-    test::writeBytes(path, "an older file\r\nwith two lines\r\n");
-    PoiFile poi(path);
-    poi.close();
-    EXPECT_EQ(readBytes(path), kHeader);
+TEST(IconUrlForType, ChoosesByExactType) {
+    const std::string images = TRAMKEL_MARKER_IMAGES_URL;
+    EXPECT_EQ(iconUrlForType("Geocache|Traditional Cache"), images + "marker-green.png");
+    EXPECT_EQ(iconUrlForType("Geocache|Unknown Cache"), images + "marker-blue.png");
+    EXPECT_EQ(iconUrlForType("Geocache|Multi-cache"), images + "marker-gold.png");
+    for (const char* other : {"geocache|traditional cache", "Geocache|Multi-Cache", "",
+                              "Geocache|Traditional Cache "}) {
+        EXPECT_EQ(iconUrlForType(other), images + "marker.png") << other;
+    }
 }
 
-TEST(PoiFile, WritesOneRowPerWaypointWithTheTextsAsGiven) {
-    TempDir dir;
-    const std::string path = dir.file("gpx.txt");
-    PoiFile poi(path);
-    poi.writeRow(row("Plain", "", ""));
-    poi.writeRow(row("<a href=\"https://x.example/\" target=\"_blank\">Link</a>", "A cache",
-                     "<br/><b>Found: 07/12/2005</b><br/><b>Found: 08/01/2006</b>"));
-    poi.close();
-    EXPECT_EQ(readBytes(path),
-              std::string(kHeader) + "50.10\t7.0\tPlain\t\t" + kIcon +
-                  "\t21,25\t-10,-25\r\n"
-                  "50.10\t7.0\t<a href=\"https://x.example/\" target=\"_blank\">Link</a>\t"
-                  "A cache<br/><b>Found: 07/12/2005</b><br/><b>Found: 08/01/2006</b>\t" +
-                  kIcon + "\t21,25\t-10,-25\r\n");
+Waypoint cache(std::string_view name, std::string_view description,
+               const std::vector<std::string_view>& dates) {
+    Waypoint waypoint;
+    waypoint.latitudeText = "50.10";
+    waypoint.longitudeText = "7.0";
+    waypoint.latitude = 50.1;
+    waypoint.longitude = 7;
+    waypoint.name = name;
+    waypoint.description = description;
+    waypoint.type = "Geocache|Traditional Cache";
+    waypoint.foundDates = dates;
+    return waypoint;
 }
 
-TEST(PoiFile, WritesTabsAndLineBreaksInsideValuesAsBlanks) {
-    TempDir dir;
-    const std::string path = dir.file("gpx.txt");
-    PoiFile poi(path);
-    WaypointRow broken = row("Two\tparts", "First line\r\nsecond line\n", "\r<br/>");
+TEST(PoiRowWriter, WithoutWaypointsWritesTheHeaderRowAlone) {
+    StringLineSink out;
+    PoiRowWriter rows(out, InterfaceLanguage::German);
+    EXPECT_EQ(out.text(), kHeader);
+}
+
+TEST(PoiRowWriter, WritesOneRowPerWaypointInTheChosenLanguage) {
+    const std::vector<std::string_view> dates = {"2005-07-12", "2006-08-01T00:00:00Z"};
+    Waypoint linked = cache("GC1", "A & B", dates);
+    linked.urlName = "Link";
+    linked.url = "https://x.example/";
+    for (const auto& [language, found] :
+         {std::pair{InterfaceLanguage::German,
+                    "<br/><b>Gefunden: 12.07.2005</b><br/><b>Gefunden: 01.08.2006</b>"},
+          std::pair{InterfaceLanguage::English,
+                    "<br/><b>Found: 07/12/2005</b><br/><b>Found: 08/01/2006</b>"}}) {
+        StringLineSink out;
+        PoiRowWriter rows(out, language);
+        rows.writeRow(cache("Plain", "", {}));
+        rows.writeRow(linked);
+        EXPECT_EQ(out.text(),
+                  std::string(kHeader) + "50.10\t7.0\tPlain\t\t" + kGreen +
+                      "\t21,25\t-10,-25\r\n"
+                      "50.10\t7.0\t<a href=\"https://x.example/\" target=\"_blank\">Link</a>\t"
+                      "A &amp; B" +
+                      found + "\t" + kGreen + "\t21,25\t-10,-25\r\n");
+    }
+}
+
+TEST(PoiRowWriter, EscapesMarkupFromTheFile) {
+    StringLineSink out;
+    PoiRowWriter rows(out, InterfaceLanguage::English);
+    const std::vector<std::string_view> dates = {"<b>-<i>-<u>"};
+    rows.writeRow(cache("<script>x</script>", "<img src=x onerror=alert(1)>", dates));
+    EXPECT_EQ(out.text(), std::string(kHeader) +
+                              "50.10\t7.0\t&lt;script&gt;x&lt;/script&gt;\t"
+                              "&lt;img src=x onerror=alert(1)&gt;"
+                              "<br/><b>Found: i&gt;/&lt;u/&lt;b&gt;-</b>\t" +
+                              kGreen + "\t21,25\t-10,-25\r\n");
+}
+
+TEST(PoiRowWriter, WritesTabsAndLineBreaksInsideValuesAsBlanks) {
+    StringLineSink out;
+    PoiRowWriter rows(out, InterfaceLanguage::German);
+    const std::vector<std::string_view> dates = {"\r1\t2-\n3"};
+    Waypoint broken = cache("Two\tparts", "First line\r\nsecond line\n", dates);
     broken.latitudeText = "50.1\t";
     broken.longitudeText = "\n7";
-    poi.writeRow(broken);
-    poi.writeRow(row("Next", "", ""));
-    poi.close();
-    EXPECT_EQ(readBytes(path), std::string(kHeader) +
-                                   "50.1 \t 7\tTwo parts\tFirst line  second line  <br/>\t" +
-                                   kIcon + "\t21,25\t-10,-25\r\n" + "50.10\t7.0\tNext\t\t" + kIcon +
-                                   "\t21,25\t-10,-25\r\n");
-}
-
-TEST(PoiFile, FailsWhenTheFileCannotBeCreated) {
-    TempDir dir;
-    EXPECT_THROW(PoiFile(dir.file("missing/gpx.txt")), Error);
+    broken.url = "http://x.org/\ta";
+    rows.writeRow(broken);
+    rows.writeRow(cache("Next", "", {}));
+    EXPECT_EQ(out.text(),
+              std::string(kHeader) +
+                  "50.1 \t 7\t<a href=\"http://x.org/ a\" target=\"_blank\">Two parts</a>\t"
+                  "First line  second line <br/><b>Gefunden: . 3. 1 2</b>\t" +
+                  kGreen + "\t21,25\t-10,-25\r\n" + "50.10\t7.0\tNext\t\t" + kGreen +
+                  "\t21,25\t-10,-25\r\n");
 }
 
 }  // namespace

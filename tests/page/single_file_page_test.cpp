@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,8 +19,7 @@
 namespace tramkel {
 namespace {
 
-const std::filesystem::path kGolden =
-    std::filesystem::path(TRAMKEL_FIXTURES).parent_path() / "page" / "golden";
+const std::filesystem::path kGolden = std::filesystem::path(TRAMKEL_PAGE_GOLDEN);
 
 ExportSummary exampleSummary() {
     ExportSummary summary;
@@ -35,19 +33,26 @@ ExportSummary exampleSummary() {
     return summary;
 }
 
-// `icon` names one of the marker images; the row refers to it as the icon rule does.
-WaypointRow exampleRow(std::string title, std::string description, std::string_view icon) {
-    static const std::string kImages = TRAMKEL_MARKER_IMAGES_URL;
-    static std::deque<std::string> urls;  // the rows refer into it
-    WaypointRow row;
-    row.latitudeText = "50.20";
-    row.longitudeText = "7.1";
-    row.title = std::move(title);
-    row.description = std::move(description);
-    row.foundDates = "<br><b>Found: 04/15/2023</b>";
-    urls.push_back(kImages + std::string(icon));
-    row.iconUrl = urls.back();
+// A row as the POI rows of a run hold it; `icon` names one of the marker images.
+std::string exampleRow(std::string_view title, std::string_view description,
+                       std::string_view icon) {
+    std::string row = "50.20\t7.1\t";
+    row += title;
+    row += '\t';
+    row += description;
+    row += "<br><b>Found: 04/15/2023</b>\t";
+    row += TRAMKEL_MARKER_IMAGES_URL;
+    row += icon;
+    row += "\t21,25\t-10,-25";
     return row;
+}
+
+/// The rows a run would carry: the header row, then `rows`.
+void carry(CarriedPoiRows& carried, std::initializer_list<std::string> rows) {
+    carried.writeLine("lat\tlon\ttitle\tdescription\ticon\ticonSize\ticonOffset");
+    for (const std::string& row : rows) {
+        carried.writeLine(row);
+    }
 }
 
 // Stand-ins for the embedded library, theme and script, so that the reference page stays short;
@@ -82,10 +87,9 @@ std::vector<std::string> linesOf(const std::string& text) {
 // carries. TRAMKEL_UPDATE_GOLDEN=1 rewrites the reference file for review with git diff.
 TEST(SingleFilePage, MatchesTheReferencePage) {
     CarriedPoiRows rows;
-    PoiRowWriter writer(rows);
-    writer.writeRow(exampleRow("<a href=\"https://coord.info/GC1\" target=\"_blank\">Tower</a>",
-                               "Tower by Mole, Traditional Cache (1.5/2)", "marker-green.png"));
-    writer.writeRow(exampleRow("GC2", "R\xC3\xA4tsel\tam Rhein", "marker-blue.png"));
+    carry(rows, {exampleRow("<a href=\"https://coord.info/GC1\" target=\"_blank\">Tower</a>",
+                            "Tower by Mole, Traditional Cache (1.5/2)", "marker-green.png"),
+                 exampleRow("GC2", "R\xC3\xA4tsel am Rhein", "marker-blue.png")});
     const std::string page = singleFilePage(rows, InterfaceLanguage::English);
 
     const std::filesystem::path reference = kGolden / "single_file.html";
@@ -99,8 +103,7 @@ TEST(SingleFilePage, MatchesTheReferencePage) {
 // Every line but the two script addresses and the layer statement is the two-file page's own.
 TEST(SingleFilePage, DiffersFromTheTwoFilePageOnlyWhereItWouldFetch) {
     CarriedPoiRows rows;
-    PoiRowWriter writer(rows);
-    writer.writeRow(exampleRow("GC1", "Tower", "marker.png"));
+    carry(rows, {exampleRow("GC1", "Tower", "marker.png")});
     for (const InterfaceLanguage language :
          {InterfaceLanguage::German, InterfaceLanguage::English}) {
         StringLineSink twoFile;
@@ -202,8 +205,7 @@ TEST(SingleFileAssets, CarryTheLibraryItsLicenceAndOurScriptInAscii) {
 // The page as a run writes it refers to no script, style sheet or image on the web.
 TEST(SingleFilePage, WithTheEmbeddedAssetsFetchesNoScriptStyleOrImage) {
     CarriedPoiRows rows;
-    PoiRowWriter writer(rows);
-    writer.writeRow(exampleRow("GC1", "Tower", "marker.png"));
+    carry(rows, {exampleRow("GC1", "Tower", "marker.png")});
     const std::string page =
         singleFilePage(rows, InterfaceLanguage::German, SingleFileAssets::embedded());
     for (const char* fetching :

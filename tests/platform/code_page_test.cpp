@@ -60,55 +60,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "<?xml version=\"1.0\" encoding=\"utf-8\"?><n>\xC3\xB6</n>"}),
     [](const auto& info) { return info.param.label; });
 
-// The check reads eight bytes at a time: each sequence is tried at every offset inside such a
-// word and across the border of two, with ASCII before and after it.
-TEST(SystemCodePage, ReplacesWhatIsNoUtf8WhereverItSitsInTheText) {
-    const std::string kReplacement = "\xEF\xBF\xBD";
-    const struct {
-        std::string bytes;
-        std::string expected;
-    } sequences[] = {
-        {"\xC3\xA4", "\xC3\xA4"},
-        {"\xC3\xA4\xC3\xB6\xC3\x9F", "\xC3\xA4\xC3\xB6\xC3\x9F"},
-        {"\xE2\x82\xAC", "\xE2\x82\xAC"},
-        {"\xF0\x9F\x97\xBA", "\xF0\x9F\x97\xBA"},
-        {"\x80", kReplacement},
-        {"\xC3\xA4\xA4", "\xC3\xA4" + kReplacement},
-        {"\xC3", kReplacement},
-        {"\xC3\xC3\xA4", kReplacement + "\xC3\xA4"},
-        {"\xC1\xBF", kReplacement + kReplacement},
-        // One U+FFFD per broken sequence: its lead and the bytes that could still have
-        // completed it.
-        {"\xE2\x82", kReplacement},
-        {"\xE2\x82<", kReplacement + "<"},
-        {"\xF0\x9F\x97", kReplacement},
-        {"\xF0\x9F\x97\xC3\xA4", kReplacement + "\xC3\xA4"},
-        {"\xE0\x80\x80", kReplacement + kReplacement + kReplacement},
-        {"\xF4\x90\x80\x80", kReplacement + kReplacement + kReplacement + kReplacement},
-        {"\xEF\xBF\xBD", kReplacement},
-        {"\xED\xA0\x80", kReplacement + kReplacement + kReplacement},
-        {"\xFF", kReplacement},
-    };
-    for (const auto& sequence : sequences) {
-        for (std::size_t before = 0; before <= 16; ++before) {
-            for (const std::size_t after : {std::size_t{0}, std::size_t{1}, std::size_t{9}}) {
-                const std::string prefix(before, 'a');
-                const std::string suffix(after, 'z');
-                std::string out = "x";
-                appendInSystemCodePage(out, prefix + sequence.bytes + suffix);
-                EXPECT_EQ(out, "x" + prefix + sequence.expected + suffix)
-                    << "sequence of " << sequence.bytes.size() << " bytes after " << before
-                    << ", before " << after;
-            }
-        }
-    }
-}
-
-TEST(SystemCodePage, IsUtf8OutsideWindows) {
-    std::string out = "x";
-    appendInSystemCodePage(out, "K\xC3\xB6ln");
-    EXPECT_EQ(out, "xK\xC3\xB6ln");
-}
 #endif
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/code_page.h"
 #include "support/temp_dir.h"
 
 namespace tramkel::test {
@@ -23,21 +22,6 @@ bool updating() {
     const char* value = std::getenv("TRAMKEL_UPDATE_GOLDEN");
     return value != nullptr && std::string(value) == "1";
 #endif
-}
-
-/// The expected file's bytes as this platform writes them; the failure text is no file of the run.
-std::string expectedBytes(const GoldenCase& golden, const fs::path& file) {
-    std::string bytes = readBytes(file);
-#ifdef _WIN32
-    if (golden.ansiOnWindows && file.filename() != "expected-failure.txt") {
-        std::string ansi;
-        appendInSystemCodePage(ansi, bytes);
-        return ansi;
-    }
-#else
-    (void)golden;
-#endif
-    return bytes;
 }
 
 }  // namespace
@@ -69,8 +53,6 @@ GoldenCase goldenCase(const fs::path& root, const std::string& name) {
                 value == "en" ? InterfaceLanguage::English : InterfaceLanguage::German;
         } else if (key == "separator") {
             golden.decimalSeparator = value.at(0);
-        } else if (option == "windows=ansi") {
-            golden.ansiOnWindows = true;
         } else {
             throw std::runtime_error("unknown option " + option + " in " + name);
         }
@@ -86,7 +68,7 @@ void expectGoldenFile(const GoldenCase& golden, const std::string& fileName,
         return;
     }
     ASSERT_TRUE(fs::exists(expected)) << expected;
-    const std::string wanted = expectedBytes(golden, expected);
+    const std::string wanted = readBytes(expected);
     if (wanted == actual) {
         return;
     }

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "gpx/records.h"
+#include "gpx/waypoint.h"
+#include "page/language.h"
 
 namespace tramkel::test {
 
@@ -17,10 +18,6 @@ struct GoldenCase {
     std::filesystem::path input;
     InterfaceLanguage language = InterfaceLanguage::German;
     char decimalSeparator = '.';
-    /// Option "windows=ansi": the non-ASCII text of the output comes out of the XML parser (a
-    /// declared single-byte encoding, character references), so on Windows the files hold it in
-    /// the ANSI code page. Without it the input's own bytes pass through on Windows as they are.
-    bool ansiOnWindows = false;
 };
 
 /// The names of the cases below `root`, sorted.
@@ -29,8 +26,8 @@ std::vector<std::string> goldenCaseNames(const std::filesystem::path& root);
 /// The case `name` below `root`; throws std::runtime_error for an option it does not know.
 GoldenCase goldenCase(const std::filesystem::path& root, const std::string& name);
 
-/// Checks `actual` against the case's expected file `fileName` (the output files as this
-/// platform writes them), and reports where they part. With TRAMKEL_UPDATE_GOLDEN=1 (outside
+/// Checks `actual` against the case's expected file `fileName` (the same bytes on every system),
+/// and reports where they part. With TRAMKEL_UPDATE_GOLDEN=1 (outside
 /// Windows) it rewrites the file from `actual` instead, for review with git diff.
 void expectGoldenFile(const GoldenCase& golden, const std::string& fileName,
                       const std::string& actual);

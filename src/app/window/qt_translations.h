@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gpx/records.h"
+#include "page/language.h"
 
 namespace tramkel::window {
 

@@ -5,7 +5,7 @@
 #include "app/page_preview.h"
 #include "app/window/edits.h"
 #include "app/window/window_services.h"
-#include "gpx/records.h"
+#include "page/language.h"
 
 class QCheckBox;
 class QLabel;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "gpx/gpx_loader.h"
-#include "platform/code_page.h"
+#include "platform/utf8.h"
 #include "support/conforming_xml.h"
 #include "support/temp_dir.h"
 
@@ -75,7 +75,7 @@ Outcome exportFile(const std::string& gpx, TempDir& dir) {
 test::ConformingVerdict conformingVerdict(std::string gpx) {
     prepareGpxText(gpx);
     std::string repaired;
-    appendInSystemCodePage(repaired, gpx);
+    appendRepairedUtf8(repaired, gpx);
     return test::judgeWithLibxml2(repaired);
 }
 

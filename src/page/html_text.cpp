@@ -1,4 +1,4 @@
-#include "gpx/html_text.h"
+#include "page/html_text.h"
 
 namespace tramkel {
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string_view>
+
+#include "gpx/gpx_loader.h"
+#include "gpx/waypoint.h"
+#include "page/language.h"
+#include "platform/line_sink.h"
+
+namespace tramkel {
+
+/// What a run makes of a GPX text, apart from where the output goes.
+struct ExportSettings {
+    std::string_view pageTitle;
+    std::string_view layerTitle;
+    std::string_view poiName;  ///< the page refers to the POI file by it; unused for a single file
+    InterfaceLanguage language = InterfaceLanguage::German;
+    char decimalSeparator = '.';  ///< the user's; "." in GPX numbers is read as this
+    /// The page carries the waypoints and everything else it needs besides map tiles.
+    bool singleFile = false;
+};
+
+/// The whole export, from the text of `source` to the lines of the output: the POI file's lines to
+/// `poi` while the waypoints are read, then the page's lines to `page`. For a single-file page
+/// only `page` is written, and `poi` may be null. Returns the bounds, centre and count the page
+/// was written with. Throws Error on the first failure, which may come after some lines are
+/// written; a file too large for the memory left is named in the message.
+ExportSummary exportGpx(const GpxSource& source, const ExportSettings& settings, LineSink* poi,
+                        LineSink& page);
+
+}  // namespace tramkel
