@@ -4,6 +4,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh test
 cmake --workflow --preset default
+# Everything again with each compiler warning an error: the build fails rather than warns.
+cmake --preset werror
+cmake --build --preset werror
 # The core again under AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded fuzz run.
 cmake --workflow --preset asan
 cmake --workflow --preset fuzz

@@ -1,5 +1,10 @@
 #pragma once
 
+// The names follow the W3C DOM and the XPath methods of browsers' and Windows' XML documents
+// (loadXml, selectNodes, selectSingleNode, item, length, nodeName, "#text"), which the reading
+// code was first written against; here they stand on pugixml, whose in-place parser and compiled
+// XPath queries keep a large GPX file to one copy of its text.
+
 #include <cstddef>
 #include <optional>
 #include <string>

@@ -11,16 +11,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/export_pipeline.h"
 #include "gpx/gpx_loader.h"
-#include "gpx/waypoint.h"
-#include "page/language.h"
-#include "gpx/waypoints.h"
 #include "page/page_template.h"
 #include "page/page_writer.h"
-#include "page/poi_file.h"
-#include "platform/code_page.h"
 #include "platform/error.h"
 #include "platform/line_sink.h"
+#include "platform/utf8.h"
 #include "platform/xml_document_service.h"
 #include "support/conforming_xml.h"
 
@@ -37,44 +34,6 @@ void require(bool holds, const char* promise, std::string_view detail = {}) {
     if (!holds) {
         broken(promise, detail);
     }
-}
-
-/// Whether `text` is well-formed UTF-8, the system code page outside Windows.
-bool isUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto byte = [&](std::size_t at) {
-            return at < text.size() ? static_cast<unsigned char>(text[at]) : 0;
-        };
-        const unsigned char lead = byte(i);
-        std::size_t length = 1;
-        unsigned char low = 0x80, high = 0xBF;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return false;
-        }
-        if (byte(i + 1) < low || byte(i + 1) > high) {
-            return false;
-        }
-        for (std::size_t k = 2; k < length; ++k) {
-            if ((byte(i + k) & 0xC0) != 0x80) {
-                return false;
-            }
-        }
-        i += length;
-    }
-    return true;
 }
 
 /// Text from the GPX file reaches the page as HTML: it may hold character references but no
@@ -121,17 +80,9 @@ void checkDescription(std::string_view description, InterfaceLanguage language) 
     }
 }
 
-void checkRow(const WaypointRow& row, InterfaceLanguage language) {
-    require(std::isfinite(row.latitude) && std::isfinite(row.longitude),
-            "coordinates are finite numbers");
-    checkTitle(row.title);
-    std::string description = row.description;
-    description += row.foundDates;
-    checkDescription(description, language);
-}
-
-/// Every row of the POI text holds seven fields and ends with CR LF.
-void checkPoiText(const std::string& text, std::size_t waypointCount) {
+/// Every row of the POI text holds seven fields and ends with CR LF; title and description hold
+/// text from the file escaped, in tramkel's own markup.
+void checkPoiText(const std::string& text, std::size_t waypointCount, InterfaceLanguage language) {
     std::size_t rows = 0;
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -145,13 +96,18 @@ void checkPoiText(const std::string& text, std::size_t waypointCount) {
             tabs += c == '\t' ? 1 : 0;
         }
         require(tabs == 6, "a POI row has seven fields", row);
+        if (rows > 0) {
+            const std::size_t title = row.find('\t', row.find('\t') + 1) + 1;
+            const std::size_t description = row.find('\t', title) + 1;
+            checkTitle(row.substr(title, description - 1 - title));
+            checkDescription(row.substr(description, row.find('\t', description) - description),
+                             language);
+        }
         ++rows;
         pos = end + 2;
     }
     require(rows == waypointCount + 1, "one POI row per waypoint after the header", text);
-#ifndef _WIN32
-    require(isUtf8(text), "the POI file is UTF-8", text);
-#endif
+    require(firstInvalidUtf8(text) == std::string_view::npos, "the POI file is UTF-8", text);
 }
 
 /// The page holds every template line, the markers replaced: four coordinate and four banner
@@ -176,29 +132,31 @@ void checkPage(const std::string& page, const ExportSummary& summary) {
     require(lines == expectedLines && page.ends_with("</html>\r\n"), "the page is complete");
 }
 
-void exportInMemory(const XmlDocumentService& document, char decimalSeparator,
+/// The export the user runs, in memory: it must refuse exactly the texts the parser refuses, or
+/// name a waypoint with a bad coordinate, and otherwise keep the promises checked above.
+void exportInMemory(std::string_view bytes, bool parserRefuses, char decimalSeparator,
                     InterfaceLanguage language) {
-    WaypointReader reader(document, decimalSeparator, language);
-    ExportSummary summary;
-    reader.readBounds(summary);
-
     StringLineSink poi;
-    PoiRowWriter rows(poi);
+    StringLineSink page;
+    ExportSettings settings;
+    settings.pageTitle = "tramkel";
+    settings.layerTitle = "Caches";
+    settings.poiName = "gpx.txt";
+    settings.language = language;
+    settings.decimalSeparator = decimalSeparator;
+    ExportSummary summary;
     try {
-        reader.readWaypoints(summary, [&](const WaypointRow& row) {
-            checkRow(row, language);
-            rows.writeRow(row);
-        });
+        summary = exportGpx(GpxSource::inMemory("fuzz.gpx", bytes), settings, &poi, page);
     } catch (const Error& failure) {
-        require(std::string_view(failure.what()).size() > 0, "a failure explains itself");
+        const std::string_view message = failure.what();
+        require(parserRefuses || message.starts_with("Der "),
+                "only a bad coordinate fails a text the parser reads", message);
+        require(!parserRefuses || message.starts_with("Die Datei fuzz.gpx ist keine"),
+                "a text the parser refuses is called no GPX file", message);
         return;
     }
-    checkPoiText(poi.text(), summary.waypointCount);
-    reader.completeSummary(summary);
-
-    StringLineSink page;
-    const PoiLayerStatement layer = PoiLayerStatement::build("Caches", "gpx.txt");
-    writePage(page, PageContent{"tramkel", layer, summary, language});
+    require(!parserRefuses, "a text the parser refuses is not exported");
+    checkPoiText(poi.text(), summary.waypointCount, language);
     checkPage(page.text(), summary);
 }
 
@@ -235,7 +193,7 @@ bool libxml2IsLenientWith(std::string_view text) {
 /// repaired as the output repairs it.
 void compareWithConformingParser(std::string_view text, const XmlParseError* refusal) {
     std::string repaired;
-    appendInSystemCodePage(repaired, text);
+    appendRepairedUtf8(repaired, text);
     const test::ConformingVerdict verdict = test::judgeWithLibxml2(repaired);
     if (verdict.parserLimit) {
         return;
@@ -253,21 +211,22 @@ void compareWithConformingParser(std::string_view text, const XmlParseError* ref
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tramkel;
-    std::string text(reinterpret_cast<const char*>(data), size);
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    std::string text(bytes);
     prepareGpxText(text);
     const std::string handedOver = text;
-    XmlDocumentService document;
+    bool refused = false;
     try {
+        XmlDocumentService document;
         document.loadXml(std::move(text));
+        compareWithConformingParser(handedOver, nullptr);
     } catch (const XmlParseError& refusal) {
-        // Reported to the user with its reason and line; nothing is written.
         compareWithConformingParser(handedOver, &refusal);
-        return 0;
+        refused = true;
     }
-    compareWithConformingParser(handedOver, nullptr);
     // Both languages and both kinds of decimal separator: the date fragments and the number
     // reading differ between them.
-    exportInMemory(document, '.', InterfaceLanguage::German);
-    exportInMemory(document, ',', InterfaceLanguage::English);
+    exportInMemory(bytes, refused, '.', InterfaceLanguage::German);
+    exportInMemory(bytes, refused, ',', InterfaceLanguage::English);
     return 0;
 }

@@ -1,5 +1,13 @@
 #pragma once
 
+// How the window's names read. The class is TfrmMain: "T" for a type, "frm" for a form (a
+// top-level window), declared in "uMain" ("u" for a unit, a source file). A control's name is
+// its kind followed by a German word: lbl label, edt edit field, btn button, mem multi-line text,
+// rbx radio button, cbx check box; Titel = page title, Ebene = layer, Sprache = language (De, En),
+// Dir = output folder, Eine Datei = one file. A handler is named after its control and event:
+// FormCreate runs once the window is built, edtChange after any field's text changed,
+// edt…KeyPress sees each typed character before the field does, btnDoClick is Create.
+
 #include <QWidget>
 
 #include "app/page_preview.h"
