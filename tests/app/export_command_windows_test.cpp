@@ -1,5 +1,5 @@
 // tramkel-export.exe, run as a program of its own, against the reference cases: it writes the
-// same bytes as the build on Linux, except where the ANSI code page changes non-ASCII text.
+// same bytes as the build on Linux, whatever the ANSI code page.
 
 #include <gtest/gtest.h>
 

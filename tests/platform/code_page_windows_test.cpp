@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,15 +41,6 @@ const std::vector<CodePageCase> kHeld = {
     {932, "half_width_katakana", "\xB1", "ｱ"},
 };
 
-// Text that the code page lacks: every character becomes one "?", never a look-alike.
-const std::vector<CodePageCase> kLacked = {
-    {1252, "cyrillic", "??????", "Привет"},
-    {1252, "no_best_fit", "? ? ?", "Ł ＂ ∞"},  // best fit would give L, a real quote and 8
-    {1252, "beyond_utf16_unit", "a?b", "a😀b"},
-    {1251, "umlauts", "Gr??e", "Grüße"},
-    {932, "umlaut_and_euro", "? ?", "ü €"},
-};
-
 std::vector<CodePageCase> casesOfThisCodePage(const std::vector<CodePageCase>& cases) {
     std::vector<CodePageCase> chosen;
     for (const CodePageCase& c : cases) {
@@ -66,37 +56,25 @@ std::string decoded(std::string bytes) {
     return bytes;
 }
 
-std::string encoded(std::string_view utf8) {
-    std::string out = "<";
-    appendInSystemCodePage(out, utf8);
-    return out;
-}
-
 TEST(ActiveCodePage, IsTheOneTheRunWasStartedUnder) {
     EXPECT_EQ(::GetACP(), expectedCodePage());
 }
 
-TEST(ActiveCodePage, HasTheCharsetNameBrowsersKnowItBy) {
-    const std::map<UINT, std::string_view> names = {
-        {1252, "windows-1252"}, {1251, "windows-1251"}, {932, "shift_jis"}};
-    ASSERT_TRUE(names.contains(::GetACP())) << "no name for code page " << ::GetACP();
-    EXPECT_EQ(systemCodePageCharset(), names.at(::GetACP()));
-}
-
-TEST(ActiveCodePage, DecodesAndEncodesTheTextItHolds) {
+TEST(ActiveCodePage, DecodesTheTextItHolds) {
     const auto cases = casesOfThisCodePage(kHeld);
     ASSERT_FALSE(cases.empty()) << "no cases for code page " << ::GetACP();
     for (const CodePageCase& c : cases) {
         EXPECT_EQ(decoded(c.ansi), c.utf8) << c.label;
-        EXPECT_EQ(encoded(c.utf8), "<" + c.ansi) << c.label;
     }
 }
 
-TEST(ActiveCodePage, WritesAQuestionMarkForEachCharacterItLacks) {
-    const auto cases = casesOfThisCodePage(kLacked);
-    ASSERT_FALSE(cases.empty()) << "no cases for code page " << ::GetACP();
-    for (const CodePageCase& c : cases) {
-        EXPECT_EQ(encoded(c.utf8), "<" + c.ansi) << c.label;
+// A GPX file in UTF-8 gives the same output as on every other system, whatever the code page.
+TEST(ActiveCodePage, TakesWellFormedUtf8AsUtf8) {
+    for (const std::string utf8 : {"<n>Gr\xC3\xBC\xC3\x9F"
+                                   "e \xE2\x82\xAC</n>",
+                                   "<n>\xD0\x9F\xD1\x80\xD0\xB8 \xE6\x97\xA5 \xF0\x9F\x98\x80</n>",
+                                   "\xEF\xBB\xBF<n>\xC3\xA4</n>"}) {
+        EXPECT_EQ(decoded(utf8), utf8.starts_with("\xEF\xBB\xBF") ? utf8.substr(3) : utf8);
     }
 }
 
@@ -109,9 +87,7 @@ TEST(ActiveCodePage, DropsAUtf8ByteOrderMarkAndDecodesTheRestByTheCodePage) {
 
 TEST(ActiveCodePage, LeavesAsciiAsItIs) {
     EXPECT_EQ(decoded("<gpx version=\"1.1\">\r\n\t</gpx>"), "<gpx version=\"1.1\">\r\n\t</gpx>");
-    EXPECT_EQ(encoded("lat\tlon"), "<lat\tlon");
     EXPECT_EQ(decoded(""), "");
-    EXPECT_EQ(encoded(""), "<");
 }
 
 // Large inputs are decoded piece by piece; no character may be cut in two at a seam, wherever

@@ -35,12 +35,6 @@ win32::UniqueHandle openByOthers(const std::string& path, DWORD access) {
                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-std::string inSystemCodePage(std::string_view utf8) {
-    std::string out;
-    appendInSystemCodePage(out, utf8);
-    return out;
-}
-
 TEST(WindowsTextFile, TakesBackslashPathsWithNonAsciiNames) {
     const TempDir dir;
     const std::string folder = dir.file(
@@ -53,7 +47,8 @@ TEST(WindowsTextFile, TakesBackslashPathsWithNonAsciiNames) {
     writer.writeLine("K\xC3\xB6ln");
     writer.close();
 
-    EXPECT_EQ(readWholeFile(path), inSystemCodePage("K\xC3\xB6ln") + "\r\n");
+    // UTF-8 whatever the code page: the page reads the POI file as a browser decodes it.
+    EXPECT_EQ(readWholeFile(path), "K\xC3\xB6ln\r\n");
     EXPECT_TRUE(std::filesystem::exists(toPath(folder) / u8"K\u00F6ln.txt"));
 }
 
