@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <pthread.h>
+#endif
 
 #include "gpx/found_dates.h"
 #include "gpx/waypoint.h"
@@ -83,6 +88,27 @@ TEST(FoundDateTexts, ReadsDeeplyNestedDateElementsOnce) {
     EXPECT_EQ(datesOf(xml), Dates(depth, "2011-05-06"));
 }
 
+/// Runs `work` on a thread with a stack of 256 KB, where a few thousand nested calls overflow it.
+/// (Windows gives a thread 1 MB, too little for 200,000 nested calls anyway.)
+void onSmallStack(const std::function<void()>& work) {
+#ifdef _WIN32
+    work();
+#else
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+    pthread_t thread;
+    const auto run = [](void* task) -> void* {
+        (*static_cast<const std::function<void()>*>(task))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work)),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+#endif
+}
+
 // The date element that holds an element sends the collection down its own walk through the
 // subtree, 200,000 levels deep: a walk that recursed would exhaust the stack there.
 TEST(FoundDateTexts, WalksDeepNestingWithoutRecursion) {
@@ -96,7 +122,12 @@ TEST(FoundDateTexts, WalksDeepNestingWithoutRecursion) {
         xml += "</x>";
     }
     xml += "</wpt></gpx>";
-    EXPECT_EQ(datesOf(xml), Dates{"2020-10-11"});
+    XmlDocumentService document;
+    document.loadXml(xml);
+    const XmlNode waypoint = document.selectNodes(XmlPath("/gpx/wpt")).item(0);
+    FoundDateTexts dates;
+    onSmallStack([&] { dates.collect(waypoint); });
+    EXPECT_EQ(Dates(dates.texts().begin(), dates.texts().end()), Dates{"2020-10-11"});
 }
 
 TEST(FoundDateTexts, KeepsNothingOfTheWaypointBefore) {
