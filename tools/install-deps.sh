@@ -18,8 +18,9 @@ case "${1:-test}" in
     run) packages+=(xdg-utils) ;;
     test)
         # libxml2 is the conforming parser the tests and the fuzzer hold tramkel's verdicts to.
+        # locales: a German locale, whose decimal separator is a comma, for the number tests.
         packages+=(libgtest-dev libxml2-dev nodejs chromium clang-14 libclang-rt-14-dev
-            desktop-file-utils appstream "${windows[@]}" "${package[@]}")
+            desktop-file-utils appstream locales "${windows[@]}" "${package[@]}")
         # Debian's nodejs comes without npm; other builds of Node.js bring their own.
         command -v npm >/dev/null || packages+=(npm)
         ;;
@@ -34,10 +35,16 @@ for package in "${packages[@]}"; do
         missing+=("$package")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ "${1:-test}" = test ] && ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+    echo "Generating the locale de_DE.UTF-8"
+    $sudo localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
+fi

@@ -84,17 +84,8 @@ std::string utf8(const fs::path& path) {
 }
 
 /// `text` with both folders named neutrally and "/" as separator, as expected-failure.txt has it.
-std::string neutral(std::string text, const fs::path& output) {
-    std::replace(text.begin(), text.end(), '\\', '/');
-    for (const auto& [folder, name] : {std::pair{utf8(output), std::string("<output>")},
-                                       std::pair{utf8(kGolden), std::string("<golden>")}}) {
-        std::string path = folder;
-        std::replace(path.begin(), path.end(), '\\', '/');
-        for (std::size_t at; (at = text.find(path)) != std::string::npos;) {
-            text.replace(at, path.size(), name);
-        }
-    }
-    return text;
+std::string neutral(const std::string& text, const fs::path& output) {
+    return test::withNeutralPaths(text, {{utf8(output), "<output>"}, {utf8(kGolden), "<golden>"}});
 }
 
 std::size_t dataRows(const std::string& poi) {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/export_run.h"
-#include "platform/error.h"
 #include "servers.h"
+#include "support/export_request.h"
 #include "support/temp_dir.h"
 
 namespace tramkel {
@@ -73,24 +73,10 @@ class Extremes : public testing::Test {
 
     std::string failure(const std::string& gpx) {
         writeBytes(gpxPath, gpx);
-        try {
-            runExport(request());
-        } catch (const Error& error) {
-            return error.what();
-        }
-        return "no failure";
+        return test::failureOf(request());
     }
 
-    ExportRequest request() const {
-        ExportRequest r;
-        r.gpxPath = gpxPath;
-        r.directory = dir.path().string();
-        r.pageTitle = "tramkel";
-        r.layerTitle = "Caches";
-        r.htmlName = "gpx.html";
-        r.poiName = "gpx.txt";
-        return r;
-    }
+    ExportRequest request() const { return test::defaultRequest(gpxPath, dir.path().string()); }
 
     TempDir dir;
     std::string gpxPath = dir.file("in.gpx");

@@ -36,6 +36,7 @@
 #include "platform/error.h"
 #include "platform/file_reader.h"
 #include "platform/system.h"
+#include "support/export_request.h"
 #include "support/temp_dir.h"
 
 namespace tramkel {
@@ -43,6 +44,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::readBytes;
+using test::RecordingUi;
 using test::TempDir;
 using test::writeBytes;
 
@@ -133,15 +135,6 @@ class FileSizeLimit {
     void (*previous_)(int) = SIG_DFL;
 };
 
-class RecordingUi : public ExportUi {
-  public:
-    std::vector<std::string> events;
-    void showInformation(const std::string& message) override { events.push_back(message); }
-    void openPage(const ExportOutcome& outcome) override {
-        events.push_back("open " + outcome.pagePath);
-    }
-};
-
 /// The names in `folder`, sorted; nothing when there is no such folder.
 std::set<std::string> namesIn(const fs::path& folder) {
     std::set<std::string> names;
@@ -204,12 +197,7 @@ class ChildRun {
 class Faults : public testing::Test {
   protected:
     void SetUp() override {
-        request.gpxPath = gpxPath;
-        request.directory = out.string();
-        request.pageTitle = "tramkel";
-        request.layerTitle = "Caches";
-        request.htmlName = "gpx.html";
-        request.poiName = "gpx.txt";
+        request = test::defaultRequest(gpxPath, out.string());
         fs::create_directory(out);
         writeBytes(gpxPath, gpx);
         writeBytes(poiPath(), kOldPoi);
@@ -222,7 +210,7 @@ class Faults : public testing::Test {
     /// Runs the export command and returns its failure's text; fails the test when it succeeds
     /// or shows or opens anything.
     std::string failure() {
-        RecordingUi ui;
+        RecordingUi ui(request);
         std::string message = "no failure";
         try {
             runExportCommand(request, ui);
@@ -274,10 +262,21 @@ TEST_F(Faults, OutputFolderMissing) {
     EXPECT_FALSE(fs::exists(out));
 }
 
+// The window enables Create while the folder exists; the folder may go before the run starts.
+// Here the very request that has just run is clicked again after the folder went while the
+// page opened: each run must look at the folder anew, not trust what an earlier look found.
 TEST_F(Faults, OutputFolderRemovedBetweenTheClickAndTheRun) {
-    const ExportRequest clicked = request;
-    fs::remove_all(out);
-    request = clicked;
+    struct RemovesTheFolderWhenThePageOpens : RecordingUi {
+        using RecordingUi::RecordingUi;
+        void openPage(const ExportOutcome& outcome) override {
+            RecordingUi::openPage(outcome);
+            fs::remove_all(outcome.outputDirectory);
+        }
+    } firstClick(request);
+    runExportCommand(request, firstClick);
+    ASSERT_EQ(firstClick.events.size(), 2u);
+    ASSERT_FALSE(fs::exists(out));
+
     EXPECT_EQ(failure(), cannot(poiPath(), "erstellt", ENOENT));
     EXPECT_FALSE(fs::exists(out));
 }
@@ -333,7 +332,7 @@ TEST_F(Faults, GpxFileUnreadable) {
     }
     fs::permissions(gpxPath, fs::perms::none);
     const std::string message = [&] {
-        RecordingUi ui;
+        RecordingUi ui(request);
         try {
             runExportCommand(request, ui);
         } catch (const Error& error) {

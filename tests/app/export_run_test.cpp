@@ -7,13 +7,17 @@
 #include "app/export_run.h"
 #include "platform/error.h"
 #include "platform/system.h"
+#include "support/export_request.h"
 #include "support/temp_dir.h"
 
 namespace tramkel {
 namespace {
 
 namespace fs = std::filesystem;
+using test::defaultRequest;
+using test::failureOf;
 using test::readBytes;
+using test::RecordingUi;
 using test::TempDir;
 using test::writeBytes;
 
@@ -23,40 +27,11 @@ constexpr const char* kTwoWaypoints =
     "<?xml version=\"1.0\"?>\n<gpx xmlns=\"http://www.topografix.com/GPX/1/0\">\n"
     "<wpt lat=\"1.5\" lon=\"2\"/>\n<wpt lat=\"2.5\" lon=\"3\"/>\n</gpx>\n";
 
-/// Records what a run shows and opens, checking that both output files are complete by then.
-class RecordingUi : public ExportUi {
-  public:
-    std::vector<std::string> events;
-
-    void showInformation(const std::string& message) override {
-        events.push_back("message " + message);
-    }
-    void openPage(const ExportOutcome& outcome) override {
-        events.push_back("open " + outcome.pagePath + " in " + outcome.outputDirectory);
-    }
-};
-
 class ExportRun : public testing::Test {
   protected:
     ExportRequest request(const std::string& gpx = kTwoWaypoints) {
         writeBytes(gpxPath, gpx);
-        ExportRequest r;
-        r.gpxPath = gpxPath;
-        r.directory = dir.path().string();  // without a trailing separator
-        r.pageTitle = "tramkel";
-        r.layerTitle = "Caches";
-        r.htmlName = "gpx.html";
-        r.poiName = "gpx.txt";
-        return r;
-    }
-
-    std::string failureOf(const ExportRequest& r) {
-        try {
-            runExport(r);
-        } catch (const Error& failure) {
-            return failure.what();
-        }
-        return "no failure";
+        return defaultRequest(gpxPath, dir.path().string());  // without a trailing separator
     }
 
     TempDir dir;
@@ -64,8 +39,9 @@ class ExportRun : public testing::Test {
 };
 
 TEST_F(ExportRun, WritesBothFilesThenShowsTheCountThenOpensThePage) {
-    RecordingUi ui;
-    const ExportOutcome outcome = runExportCommand(request(), ui);
+    const ExportRequest r = request();
+    RecordingUi ui(r);
+    const ExportOutcome outcome = runExportCommand(r, ui);
     const std::string directory = dir.path().string() + kDirectorySeparator;
     EXPECT_EQ(outcome.outputDirectory, directory);
     EXPECT_EQ(outcome.pagePath, directory + "gpx.html");
@@ -75,6 +51,8 @@ TEST_F(ExportRun, WritesBothFilesThenShowsTheCountThenOpensThePage) {
     EXPECT_TRUE(readBytes(dir.file("gpx.txt")).starts_with(kPoiHeader));
     EXPECT_TRUE(readBytes(dir.file("gpx.html")).ends_with("</html>\r\n"));
     EXPECT_DOUBLE_EQ(outcome.summary.centreLatitude, 2.0);
+    // The user may open the files as soon as the count shows: both must be complete by then.
+    ui.expectFilesCompleteAtEveryEvent();
 }
 
 #ifndef _WIN32
@@ -115,8 +93,9 @@ TEST_F(ExportRun, FailuresInTheGpxTextWriteNoFile) {
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);
-        RecordingUi ui;
-        EXPECT_THROW(runExportCommand(request(text), ui), Error);
+        const ExportRequest r = request(text);
+        RecordingUi ui(r);
+        EXPECT_THROW(runExportCommand(r, ui), Error);
         EXPECT_TRUE(ui.events.empty());
         std::vector<fs::path> files;
         for (const auto& entry : fs::directory_iterator(dir.path())) {

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -14,7 +13,7 @@
 
 #include "app/export_run.h"
 #include "platform/error.h"
-#include "platform/system.h"
+#include "support/export_request.h"
 #include "support/golden.h"
 #include "support/temp_dir.h"
 
@@ -35,13 +34,7 @@ TEST_P(Golden, WritesTheExpectedFiles) {
     const test::GoldenCase golden = test::goldenCase(kGolden, GetParam());
     test::TempDir output;
 
-    ExportRequest request;
-    request.gpxPath = golden.input.string();
-    request.directory = output.path().string();
-    request.pageTitle = "tramkel";
-    request.layerTitle = "Caches";
-    request.htmlName = "gpx.html";
-    request.poiName = "gpx.txt";
+    ExportRequest request = test::defaultRequest(golden.input.string(), output.path().string());
     request.language = golden.language;
     request.decimalSeparator = golden.decimalSeparator;
 
@@ -55,16 +48,9 @@ TEST_P(Golden, WritesTheExpectedFiles) {
     try {
         runExport(request);
     } catch (const Error& e) {
-        failure = e.what();
         // The folders differ from run to run; the expected text names them neutrally, with "/".
-        std::replace(failure.begin(), failure.end(), kDirectorySeparator, '/');
-        for (auto [path, name] : {std::pair{request.directory, std::string("<output>")},
-                                  std::pair{kGolden.string(), std::string("<golden>")}}) {
-            std::replace(path.begin(), path.end(), kDirectorySeparator, '/');
-            for (std::size_t at; (at = failure.find(path)) != std::string::npos;) {
-                failure.replace(at, path.size(), name);
-            }
-        }
+        failure = test::withNeutralPaths(
+            e.what(), {{request.directory, "<output>"}, {kGolden.string(), "<golden>"}});
     }
 
     if (!failure.empty() || failureExpected) {

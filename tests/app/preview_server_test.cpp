@@ -13,6 +13,7 @@
 
 #include "app/export_run.h"
 #include "app/preview_server.h"
+#include "support/export_request.h"
 #include "support/temp_dir.h"
 
 namespace tramkel {
@@ -100,11 +101,8 @@ TEST_F(Preview, AnswersTheFilesOfARealRunInFullHoweverLarge) {
                std::to_string(i) + "</desc><type>Geocache|Traditional Cache</type></wpt>\n";
     }
     writeBytes(dir.file("big.gpx"), gpx + "</gpx>\n");
-    ExportRequest request;
-    request.gpxPath = dir.file("big.gpx");
-    request.directory = dir.path().string();
+    ExportRequest request = test::defaultRequest(dir.file("big.gpx"), dir.path().string());
     request.pageTitle = "Vorschau";
-    request.layerTitle = "Caches";
     request.htmlName = "karte.html";
     request.poiName = "karte.txt";
     const ExportOutcome outcome = runExport(request);
@@ -296,13 +294,7 @@ TEST_F(Preview, AnswersTheEarlierOrTheNewFileWholeWhileARunReplacesThem) {
                "</name><desc>Eiche am Weg</desc></wpt>\n";
     }
     writeBytes(dir.file("in.gpx"), gpx + "</gpx>");
-    ExportRequest request;
-    request.gpxPath = dir.file("in.gpx");
-    request.directory = dir.path().string();
-    request.pageTitle = "tramkel";
-    request.layerTitle = "Caches";
-    request.htmlName = "gpx.html";
-    request.poiName = "gpx.txt";
+    const ExportRequest request = test::defaultRequest(dir.file("in.gpx"), dir.path().string());
 
     std::atomic<bool> ended = false;
     std::thread run([&] {

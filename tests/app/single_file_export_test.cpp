@@ -10,6 +10,7 @@
 #include "app/page_preview.h"
 #include "platform/error.h"
 #include "platform/system.h"
+#include "support/export_request.h"
 #include "support/temp_dir.h"
 
 namespace tramkel {
@@ -28,13 +29,7 @@ class SingleFileExport : public testing::Test {
   protected:
     ExportRequest request(const std::string& gpx = kTwoWaypoints) {
         writeBytes(gpxPath, gpx);
-        ExportRequest r;
-        r.gpxPath = gpxPath;
-        r.directory = dir.path().string();
-        r.pageTitle = "tramkel";
-        r.layerTitle = "Caches";
-        r.htmlName = "gpx.html";
-        r.poiName = "gpx.txt";
+        ExportRequest r = test::defaultRequest(gpxPath, dir.path().string());
         r.singleFile = true;
         return r;
     }
@@ -95,14 +90,8 @@ TEST_F(SingleFileExport, FailsBeforeCreatingAnything) {
 TEST_F(SingleFileExport, RefusesAPageNamedLikeTheGpxFile) {
     ExportRequest r = request();
     r.htmlName = "in.gpx";
-    try {
-        runExport(r);
-        FAIL() << "no failure";
-    } catch (const Error& failure) {
-        EXPECT_EQ(std::string(failure.what()),
-                  "Die HTML-Datei " + absolutePath(gpxPath) +
-                      " ist die GPX-Datei selbst und würde sie überschreiben");
-    }
+    EXPECT_EQ(test::failureOf(r), "Die HTML-Datei " + absolutePath(gpxPath) +
+                                      " ist die GPX-Datei selbst und würde sie überschreiben");
     EXPECT_EQ(readBytes(gpxPath), kTwoWaypoints);
 }
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
 #include <limits>
 #include <locale>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "page/number_text.h"
 
@@ -58,12 +62,60 @@ struct CommaDecimalPoint : std::numpunct<char> {
     char do_decimal_point() const override { return ','; }
 };
 
+/// Sets a C locale whose decimal separator is a comma, as a program or a library it loads may
+/// set one, together with a C++ global locale that writes a comma too, and puts both back.
+/// Which comma locale exists depends on the machine; found() tells whether one did.
+class CommaLocales {
+  public:
+    CommaLocales() : previousC_(std::setlocale(LC_ALL, nullptr)) {
+        // The first names are glibc's, the others those of the Windows C runtime.
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8", "de-DE",
+                                 "German_Germany.1252"}) {
+            if (std::setlocale(LC_ALL, name) != nullptr &&
+                std::string_view(std::localeconv()->decimal_point) == ",") {
+                name_ = name;
+                break;
+            }
+        }
+        previousCpp_ =
+            std::locale::global(std::locale(std::locale::classic(), new CommaDecimalPoint));
+    }
+    ~CommaLocales() {
+        std::locale::global(previousCpp_);
+        std::setlocale(LC_ALL, previousC_.c_str());
+    }
+    CommaLocales(const CommaLocales&) = delete;
+    CommaLocales& operator=(const CommaLocales&) = delete;
+
+    bool found() const { return !name_.empty(); }
+    const std::string& name() const { return name_; }
+
+  private:
+    std::string previousC_;
+    std::locale previousCpp_;
+    std::string name_;
+};
+
+// The page is JavaScript: its numbers take a point whatever locale the user runs tramkel in.
 TEST(NumberText, KeepsThePointUnderACommaLocale) {
-    const std::locale previous =
-        std::locale::global(std::locale(std::locale::classic(), new CommaDecimalPoint));
-    const std::string text = numberText(50.5);
-    std::locale::global(previous);
-    EXPECT_EQ(text, "50.5");
+    const CommaLocales comma;
+    if (!comma.found()) {
+        GTEST_SKIP() << "no C locale with a decimal comma is installed (tools/install-deps.sh "
+                        "test makes de_DE.UTF-8)";
+    }
+    // The locale is in force: the C library's own formatting now writes a comma.
+    char printed[16];
+    std::snprintf(printed, sizeof printed, "%g", 50.5);
+    ASSERT_STREQ(printed, "50,5") << comma.name();
+
+    for (const auto& [value, text] :
+         {std::pair{50.5, "50.5"}, std::pair{-0.00123, "-0.00123"}, std::pair{1.5e-7, "1.5E-7"},
+          std::pair{1.0 / 3, "0.333333333333333"}}) {
+        EXPECT_EQ(numberText(value), text) << comma.name();
+        std::string appended = "x=";
+        appendNumberText(appended, value);
+        EXPECT_EQ(appended, std::string("x=") + text) << comma.name();
+    }
 }
 
 }  // namespace

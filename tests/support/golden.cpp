@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/system.h"
 #include "support/temp_dir.h"
 
 namespace tramkel::test {
@@ -79,6 +80,18 @@ void expectGoldenFile(const GoldenCase& golden, const std::string& fileName,
     const std::size_t from = at > 80 ? at - 80 : 0;
     ADD_FAILURE() << expected << " differs at byte " << at << "\nexpected: …"
                   << wanted.substr(from, 160) << "\nactual:   …" << actual.substr(from, 160);
+}
+
+std::string withNeutralPaths(std::string text,
+                             const std::vector<std::pair<std::string, std::string>>& standIns) {
+    std::replace(text.begin(), text.end(), kDirectorySeparator, '/');
+    for (auto [folder, standIn] : standIns) {
+        std::replace(folder.begin(), folder.end(), kDirectorySeparator, '/');
+        for (std::size_t at; (at = text.find(folder)) != std::string::npos;) {
+            text.replace(at, folder.size(), standIn);
+        }
+    }
+    return text;
 }
 
 }  // namespace tramkel::test

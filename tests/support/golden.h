@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gpx/waypoint.h"
@@ -31,5 +32,11 @@ GoldenCase goldenCase(const std::filesystem::path& root, const std::string& name
 /// Windows) it rewrites the file from `actual` instead, for review with git diff.
 void expectGoldenFile(const GoldenCase& golden, const std::string& fileName,
                       const std::string& actual);
+
+/// `text` with each folder (UTF-8) of `standIns` written as its stand-in ("<output>", "<golden>")
+/// and the directory separator as "/": a failure's text as expected-failure.txt holds it, the
+/// same on every machine.
+std::string withNeutralPaths(std::string text,
+                             const std::vector<std::pair<std::string, std::string>>& standIns);
 
 }  // namespace tramkel::test

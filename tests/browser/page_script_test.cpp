@@ -1,0 +1,125 @@
+// The page's own script run in Node.js, which the browser suites need anyway: the core's tests
+// run where no Node.js is installed. A Windows build writes the same script bytes.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "page/page_writer.h"
+#include "platform/text_file_writer.h"
+#include "support/temp_dir.h"
+
+namespace tramkel {
+namespace {
+
+using test::TempDir;
+
+// Runs `command` through the shell; returns its exit status and what it wrote.
+std::pair<int, std::string> run(const std::string& command) {
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>&1").c_str(), "r"), pclose);
+    if (!pipe) {
+        return {-1, "cannot run " + command};
+    }
+    std::string output;
+    std::array<char, 4096> buffer;
+    while (std::size_t read = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) {
+        output.append(buffer.data(), read);
+    }
+    return {pclose(pipe.release()), output};
+}
+
+double mercatorY(double latitude) {
+    constexpr double pi = std::numbers::pi;
+    return std::log(std::tan((90 + latitude) * pi / 360)) / (pi / 180) * 20037508.34 / 180;
+}
+
+// The page's inline script, as written for a run, runs in node: it parses, the generated
+// variables reach lonLatToMercator ahead of its text, and the GPX layer class is defined.
+TEST(PageScript, InlineScriptOfAWrittenPageParsesAndRuns) {
+    TempDir dir;
+    ExportSummary summary;
+    summary.minLatitude = 50.1;
+    summary.minLongitude = 7;
+    summary.maxLatitude = 50.9;
+    summary.maxLongitude = 7.5;
+    summary.centreLatitude = 50.5;
+    summary.centreLongitude = 7.25;
+    const PoiLayerStatement statement =
+        PoiLayerStatement::build("My \"best\" </script> \\", "gpx.txt");
+    const std::string pagePath = dir.file("page.html");
+    TextFileWriter page(pagePath);
+    writePage(page, PageContent{"tramkel", statement, summary, InterfaceLanguage::German});
+    page.close();
+
+    const std::string bytes = test::readBytes(pagePath);
+    const std::size_t open = bytes.find("\t<script type=\"text/javascript\">\r\n");
+    const std::size_t close = bytes.find("\t</script>\r\n");
+    ASSERT_NE(open, std::string::npos);
+    ASSERT_NE(close, std::string::npos);
+    const std::size_t start = bytes.find('\n', open) + 1;
+    const std::string script = bytes.substr(start, close - start);
+
+    const std::string scriptPath = dir.file("script.js");
+    test::writeBytes(scriptPath, script);
+    const auto [checkStatus, checkOutput] =
+        run(std::string(TRAMKEL_NODE) + " --check '" + scriptPath + "'");
+    ASSERT_EQ(checkStatus, 0) << checkOutput;
+
+    // Just enough of the library for the script's top level.
+    const std::string probePath = dir.file("probe.js");
+    test::writeBytes(probePath, R"(var OpenLayers = {
+    LonLat: function (lon, lat) { this.lon = lon; this.lat = lat; },
+    Class: function () {
+        var made = function () {};
+        for (var i = 0; i < arguments.length; i++) {
+            var from = typeof arguments[i] == "function" ? arguments[i].prototype : arguments[i];
+            for (var key in from) { made.prototype[key] = from[key]; }
+        }
+        return made;
+    },
+    Layer: { Markers: function () {}, Vector: function () {}, OSM: function () {} }
+};
+)" + script + R"(
+var gpx = OpenLayers.Layer.GPX.prototype;
+var xy = gpx.setToMercator("7.5", "50.9");
+console.log([bbmin.lon, bbmin.lat, bbmax.lon, bbmax.lat, xy[0], xy[1]].join(" "));
+console.log(gpx.CLASS_NAME, /^#[0-9A-F]{6}$/.test(gpx.randomColor()), typeof init, typeof map);
+console.log(OpenLayers.Layer.OSM.Mapnik.prototype.CLASS_NAME,
+    OpenLayers.Layer.OSM.OpenTopoMap.prototype.CLASS_NAME);
+)");
+    const auto [status, output] = run(std::string(TRAMKEL_NODE) + " '" + probePath + "'");
+    ASSERT_EQ(status, 0) << output;
+
+    std::vector<double> numbers;
+    const char* at = output.data();
+    const char* end = output.data() + output.find('\n');
+    while (at < end) {
+        double number = 0;
+        const auto [next, error] = std::from_chars(at, end, number);
+        ASSERT_EQ(error, std::errc{}) << output;
+        numbers.push_back(number);
+        at = next + (next < end ? 1 : 0);
+    }
+    const double x = 20037508.34 / 180;
+    const std::vector<double> expected = {7 * x,           mercatorY(50.1), 7.5 * x,
+                                          mercatorY(50.9), 7.5 * x,         mercatorY(50.9)};
+    ASSERT_EQ(numbers.size(), expected.size()) << output;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(numbers[i], expected[i], 1e-6) << output;
+    }
+    EXPECT_NE(output.find("\nOpenLayers.Layer.GPX true function undefined\n"
+                          "OpenLayers.Layer.OSM.Mapnik OpenLayers.Layer.OSM.OpenTopoMap\n"),
+              std::string::npos)
+        << output;
+}
+
+}  // namespace
+}  // namespace tramkel
