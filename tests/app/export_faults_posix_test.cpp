@@ -490,7 +490,10 @@ TEST_F(Faults, KilledPartWay) {
     const std::string newPage = readBytes(pagePath());
     ASSERT_EQ(std::count(newPoi.begin(), newPoi.end(), '\n'), 100001);
 
-    int killed = 0;
+    // A run killed before it put its files in place leaves the earlier ones; one killed after
+    // that (while the process ends, which takes a while under the sanitizers) leaves the new
+    // ones. Never a page without its rows, never a file beside them.
+    int killedBeforeTheEnd = 0;
     for (int eighth = 0; eighth < 8; ++eighth) {
         SCOPED_TRACE(std::to_string(eighth) + "/8 of the run");
         writeBytes(poiPath(), kOldPoi);
@@ -499,16 +502,20 @@ TEST_F(Faults, KilledPartWay) {
         std::this_thread::sleep_for(duration * eighth / 8);
         run.kill(SIGKILL);
         const int status = run.wait();
-        if (WIFSIGNALED(status)) {
-            ++killed;
+        if (WIFSIGNALED(status) && contentOf(poiPath()) == kOldPoi) {
+            ++killedBeforeTheEnd;
             expectEarlierOutputsKept();
+        } else if (WIFSIGNALED(status)) {
+            EXPECT_TRUE(readBytes(poiPath()) == newPoi);
+            EXPECT_TRUE(readBytes(pagePath()) == newPage);
+            EXPECT_EQ(namesIn(out), (std::set<std::string>{"gpx.html", "gpx.txt"}));
         } else {
             EXPECT_EQ(status, 0);
             EXPECT_TRUE(readBytes(poiPath()) == newPoi);
             EXPECT_TRUE(readBytes(pagePath()) == newPage);
         }
     }
-    EXPECT_GT(killed, 0);
+    EXPECT_GT(killedBeforeTheEnd, 0);
 
     ChildRun run(out.string(), gpxPath);
     EXPECT_EQ(run.wait(), 0);
