@@ -21,12 +21,8 @@ TEST(StringLineSink, HoldsTheBytesAFileWriterWrites) {
         sink->writeLine("gr\xC3\xBC\xC3\x9F ");
     }
     file.close();
-#ifdef _WIN32
-    const std::string umlauts = "gr\xFC\xDF ";  // the ANSI code page the tests run under, 1252
-#else
-    const std::string umlauts = "gr\xC3\xBC\xC3\x9F ";
-#endif
-    EXPECT_EQ(memory.text(), "first\tfield\r\n\r\n" + umlauts + "\r\n");
+    // UTF-8 on every system, whatever the code page.
+    EXPECT_EQ(memory.text(), "first\tfield\r\n\r\ngr\xC3\xBC\xC3\x9F \r\n");
     EXPECT_EQ(memory.text(), test::readBytes(path));
 }
 
