@@ -15,6 +15,7 @@
 
 #include "page/page_writer.h"
 #include "platform/text_file_writer.h"
+#include "support/example_summary.h"
 #include "support/temp_dir.h"
 
 namespace tramkel {
@@ -45,13 +46,7 @@ double mercatorY(double latitude) {
 // variables reach lonLatToMercator ahead of its text, and the GPX layer class is defined.
 TEST(PageScript, InlineScriptOfAWrittenPageParsesAndRuns) {
     TempDir dir;
-    ExportSummary summary;
-    summary.minLatitude = 50.1;
-    summary.minLongitude = 7;
-    summary.maxLatitude = 50.9;
-    summary.maxLongitude = 7.5;
-    summary.centreLatitude = 50.5;
-    summary.centreLongitude = 7.25;
+    const ExportSummary summary = test::exampleSummary();
     const PoiLayerStatement statement =
         PoiLayerStatement::build("My \"best\" </script> \\", "gpx.txt");
     const std::string pagePath = dir.file("page.html");

@@ -12,6 +12,7 @@
 #include "platform/system.h"
 #include "platform/text_file_writer.h"
 #include "servers.h"
+#include "support/example_summary.h"
 #include "support/temp_dir.h"
 
 namespace tramkel {
@@ -20,17 +21,7 @@ namespace {
 using test::readBytes;
 using test::TempDir;
 
-ExportSummary exampleSummary() {
-    ExportSummary summary;
-    summary.minLatitude = 50.1;
-    summary.minLongitude = 7;
-    summary.maxLatitude = 50.9;
-    summary.maxLongitude = 7.5;
-    summary.centreLatitude = 50.5;
-    summary.centreLongitude = 7.25;
-    summary.waypointCount = 2;
-    return summary;
-}
+using test::exampleSummary;
 
 // The bytes of a page written with the default texts.
 std::string pageBytes(const ExportSummary& summary, InterfaceLanguage language,

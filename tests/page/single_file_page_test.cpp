@@ -14,6 +14,7 @@
 #include "page/poi_file.h"
 #include "platform/line_sink.h"
 #include "servers.h"
+#include "support/example_summary.h"
 #include "support/temp_dir.h"
 
 namespace tramkel {
@@ -21,17 +22,7 @@ namespace {
 
 const std::filesystem::path kGolden = std::filesystem::path(TRAMKEL_PAGE_GOLDEN);
 
-ExportSummary exampleSummary() {
-    ExportSummary summary;
-    summary.minLatitude = 50.1;
-    summary.minLongitude = 7;
-    summary.maxLatitude = 50.9;
-    summary.maxLongitude = 7.5;
-    summary.centreLatitude = 50.5;
-    summary.centreLongitude = 7.25;
-    summary.waypointCount = 2;
-    return summary;
-}
+using test::exampleSummary;
 
 // A row as the POI rows of a run hold it; `icon` names one of the marker images.
 std::string exampleRow(std::string_view title, std::string_view description,
