@@ -190,8 +190,8 @@ void TfrmMain::createControls() {
                 break;
             case Kind::Field:
                 windowClass = WC_EDITW;
-                style |= ES_AUTOHSCROLL | WS_TABSTOP | WS_CLIPCHILDREN |
-                         (place.id == control::edtTitel ? WS_GROUP : 0);
+                style |=
+                    ES_AUTOHSCROLL | WS_TABSTOP | (place.id == control::edtTitel ? WS_GROUP : 0);
                 extended = WS_EX_CLIENTEDGE;
                 break;
             case Kind::Check:
@@ -275,12 +275,17 @@ void TfrmMain::createControls() {
                                 reinterpret_cast<DWORD_PTR>(this));
         }
     }
-    // The fields' buttons sit inside their fields' borders, as children of the fields.
+    // The fields' buttons sit inside their fields' borders, just above the fields in the
+    // window's order of children, so the fields never paint over them. They are no tab stops.
     for (const auto& [field, id, button] :
          {std::tuple{edtGPX, control::btnGPX, &btnGPX}, {edtDir, control::btnDir, &btnDir}}) {
         *button = ::CreateWindowExW(
-            0, WC_BUTTONW, L"…", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 0, 0, field,
+            0, WC_BUTTONW, L"…", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 0, 0, frmMain_,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+        ::SetWindowPos(*button, ::GetWindow(field, GW_HWNDPREV), 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        ::SetWindowLongPtrW(field, GWL_STYLE,
+                            ::GetWindowLongPtrW(field, GWL_STYLE) | WS_CLIPSIBLINGS);
     }
     SHSTOCKICONINFO folder{};
     folder.cbSize = sizeof folder;
@@ -330,11 +335,15 @@ void TfrmMain::layout() {
     ::ReleaseDC(frmMain_, context);
 
     for (const auto& [field, button] : {std::pair{edtGPX, btnGPX}, {edtDir, btnDir}}) {
+        RECT outside{};
         RECT inside{};
+        ::GetWindowRect(field, &outside);
+        ::MapWindowPoints(nullptr, frmMain_, reinterpret_cast<POINT*>(&outside), 2);
         ::GetClientRect(field, &inside);
+        const int border = (outside.bottom - outside.top - inside.bottom) / 2;
         const int width = scaled(kFieldButtonWidth);
-        ::SetWindowPos(button, nullptr, inside.right - width, 0, width, inside.bottom,
-                       SWP_NOZORDER | SWP_NOACTIVATE);
+        ::SetWindowPos(button, nullptr, outside.right - border - width, outside.top + border, width,
+                       inside.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
         ::SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
         ::SendMessageW(field, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, width));
     }
@@ -525,6 +534,16 @@ void TfrmMain::onCommand(int id, int notification) {
                 runHandler(services_, [this] { btnDoClick(); });
             }
             break;
+        case control::btnGPX:
+            if (notification == BN_CLICKED) {
+                runHandler(services_, [this] { gpxButtonPressed(); });
+            }
+            break;
+        case control::btnDir:
+            if (notification == BN_CLICKED) {
+                runHandler(services_, [this] { dirButtonPressed(); });
+            }
+            break;
         default:
             break;
     }
@@ -543,18 +562,6 @@ LRESULT TfrmMain::onFieldMessage(HWND field, int id, UINT message, WPARAM wParam
             if (const auto filter = keyFilterOf(id);
                 filter && !keepsTypedCharacter(*filter, static_cast<char32_t>(wParam))) {
                 return 0;
-            }
-            break;
-        case WM_COMMAND:
-            if (HIWORD(wParam) == BN_CLICKED) {
-                if (LOWORD(wParam) == control::btnGPX) {
-                    runHandler(services_, [this] { gpxButtonPressed(); });
-                    return 0;
-                }
-                if (LOWORD(wParam) == control::btnDir) {
-                    runHandler(services_, [this] { dirButtonPressed(); });
-                    return 0;
-                }
             }
             break;
         case WM_NCDESTROY:
