@@ -275,23 +275,29 @@ void TfrmMain::createControls() {
                                 reinterpret_cast<DWORD_PTR>(this));
         }
     }
+    // The directory field's button shows the shell's folder icon where the system has one (wine
+    // has none: an ellipsis there, as on the GPX field's button).
+    SHSTOCKICONINFO folder{};
+    folder.cbSize = sizeof folder;
+    if (SUCCEEDED(::SHGetStockIconInfo(SIID_FOLDER, SHGSI_ICON | SHGSI_SMALLICON, &folder))) {
+        folderIcon_.reset(folder.hIcon);
+    }
     // The fields' buttons sit inside their fields' borders, just above the fields in the
     // window's order of children, so the fields never paint over them. They are no tab stops.
     for (const auto& [field, id, button] :
          {std::tuple{edtGPX, control::btnGPX, &btnGPX}, {edtDir, control::btnDir, &btnDir}}) {
+        const bool icon = id == control::btnDir && folderIcon_;
         *button = ::CreateWindowExW(
-            0, WC_BUTTONW, L"…", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 0, 0, frmMain_,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+            0, WC_BUTTONW, L"…", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | (icon ? BS_ICON : 0), 0, 0,
+            0, 0, frmMain_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+        if (icon) {
+            ::SendMessageW(*button, BM_SETIMAGE, IMAGE_ICON,
+                           reinterpret_cast<LPARAM>(folderIcon_.get()));
+        }
         ::SetWindowPos(*button, ::GetWindow(field, GW_HWNDPREV), 0, 0, 0, 0,
                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         ::SetWindowLongPtrW(field, GWL_STYLE,
                             ::GetWindowLongPtrW(field, GWL_STYLE) | WS_CLIPSIBLINGS);
-    }
-    SHSTOCKICONINFO folder{};
-    folder.cbSize = sizeof folder;
-    if (SUCCEEDED(::SHGetStockIconInfo(SIID_FOLDER, SHGSI_ICON | SHGSI_SMALLICON, &folder))) {
-        ::SetWindowLongPtrW(btnDir, GWL_STYLE, ::GetWindowLongPtrW(btnDir, GWL_STYLE) | BS_ICON);
-        ::SendMessageW(btnDir, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(folder.hIcon));
     }
 
     ::SendMessageW(rbxSpracheDe, BM_SETCHECK, BST_CHECKED, 0);

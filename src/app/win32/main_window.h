@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "app/win32/win32_services.h"
 #include "app/window_logic.h"
@@ -114,6 +115,10 @@ class TfrmMain {
         void operator()(HFONT font) const { ::DeleteObject(font); }
     };
     std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> font_;
+    struct IconDeleter {
+        void operator()(HICON icon) const { ::DestroyIcon(icon); }
+    };
+    std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter> folderIcon_;
 };
 
 /// The window text of any control, in UTF-8.
