@@ -153,9 +153,10 @@ OutputFolderCandidates outputFolderCandidates() {
 TfrmMain::TfrmMain(Win32Services& services) : services_(services), runs_(services) {
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
     registerWindowClass(instance, windowProc);
-    frmMain_ = ::CreateWindowExW(0, kWindowClass, widen(kApplicationTitle).c_str(), kWindowStyle,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, kClientWidth, kClientHeight, nullptr,
-                                 nullptr, instance, this);
+    // WS_EX_ACCEPTFILES: a GPX file dropped on the window, or on any field, fills the GPX field.
+    frmMain_ = ::CreateWindowExW(WS_EX_ACCEPTFILES, kWindowClass, widen(kApplicationTitle).c_str(),
+                                 kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, kClientWidth,
+                                 kClientHeight, nullptr, nullptr, instance, this);
     if (frmMain_ == nullptr) {
         throw Error("Das Fenster kann nicht angelegt werden: " +
                     tramkel::win32::systemMessage(::GetLastError()));
@@ -409,6 +410,19 @@ void TfrmMain::openGpxFile(const std::string& path) {
     ::SetWindowTextW(edtGPX, full.c_str());
 }
 
+// Only one file is the GPX field's to take: several files or a folder change nothing.
+void TfrmMain::takeDroppedFile(HDROP drop) {
+    if (::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) != 1) {
+        return;
+    }
+    std::wstring path(::DragQueryFileW(drop, 0, nullptr, 0) + 1, L'\0');
+    path.resize(::DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size())));
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        openGpxFile(narrow(path));
+    }
+}
+
 void TfrmMain::edtChange() {
     try {
         ::EnableWindow(btnDo, createEnabled(fields()));
@@ -475,6 +489,12 @@ LRESULT CALLBACK TfrmMain::windowProc(HWND window, UINT message, WPARAM wParam, 
 
 LRESULT TfrmMain::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+        case WM_DROPFILES: {
+            const auto drop = reinterpret_cast<HDROP>(wParam);
+            runHandler(services_, [&] { takeDroppedFile(drop); });
+            ::DragFinish(drop);
+            return 0;
+        }
         case WM_COMMAND:
             onCommand(LOWORD(wParam), HIWORD(wParam));
             return 0;

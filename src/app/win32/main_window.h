@@ -9,6 +9,8 @@
 #include "app/window_logic.h"
 #include "platform/win32.h"
 
+#include <shellapi.h>
+
 namespace tramkel::window::win32 {
 
 /// The controls' identifiers, named as the controls are.
@@ -85,6 +87,8 @@ class TfrmMain {
     void rbxSpracheClick();
     /// Puts `path`, made absolute, into the GPX field: the file named on the command line.
     void openGpxFile(const std::string& path);
+    /// A drop of files on the window: one file goes into the GPX field.
+    void takeDroppedFile(HDROP drop);
 
     /// The window's dots per inch, which its design's pixels are scaled by.
     unsigned dpi() const { return dpi_; }

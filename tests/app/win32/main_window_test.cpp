@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -84,6 +87,25 @@ bool enabled(HWND control) {
 
 bool checked(HWND button) {
     return ::SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+/// Drops `paths` on the window as Explorer does; the window frees the drop.
+void dropFiles(HWND window, const std::vector<std::string>& paths) {
+    std::wstring names;
+    for (const std::string& path : paths) {
+        names += widen(path);
+        names += L'\0';
+    }
+    names += L'\0';
+    const std::size_t size = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
+    HGLOBAL memory = ::GlobalAlloc(GHND, size);
+    auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(),
+                names.size() * sizeof(wchar_t));
+    ::GlobalUnlock(memory);
+    ::SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
 }
 
 /// Delivers what is queued for the window, as the program's message loop does.
@@ -207,6 +229,48 @@ TEST_F(Win32WindowTest, StartsInGermanWithTheDesignDefaultsAndPlaces) {
     EXPECT_TRUE(style & WS_MINIMIZEBOX);
     EXPECT_FALSE(style & WS_MAXIMIZEBOX);
     EXPECT_FALSE(style & WS_THICKFRAME) << "the window cannot be resized";
+}
+
+// On a screen of another density the whole design scales with it, the window's size too.
+TEST_F(Win32WindowTest, MovedToADenserScreenTheDesignScales) {
+    RECT suggested{};
+    ::GetWindowRect(window->handle(), &suggested);
+    ::SendMessageW(window->handle(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(144, 144),
+                   reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(window->dpi(), 144u);
+    RECT client{};
+    ::GetClientRect(window->handle(), &client);
+    // The frame is measured for the new density; a test cannot move the window to such a
+    // screen, so the system may draw a thinner frame around a larger client area here.
+    EXPECT_GE(client.right, 714);   // 476 * 1.5
+    EXPECT_GE(client.bottom, 384);  // 256 * 1.5
+    RECT button{};
+    ::GetWindowRect(window->btnDo, &button);
+    ::MapWindowPoints(nullptr, window->handle(), reinterpret_cast<POINT*>(&button), 2);
+    EXPECT_EQ(button.left, 585);
+    EXPECT_EQ(button.top, 335);  // 223 * 1.5, rounded as MulDiv rounds
+    EXPECT_EQ(button.right - button.left, 113);
+    EXPECT_EQ(button.bottom - button.top, 38);
+    RECT field{};
+    RECT fieldButton{};
+    ::GetWindowRect(window->edtGPX, &field);
+    ::GetWindowRect(window->btnGPX, &fieldButton);
+    EXPECT_EQ(fieldButton.right - fieldButton.left, 27) << "18 pixels at 96 dpi";
+    EXPECT_LT(fieldButton.right, field.right) << "inside the field's border";
+    EXPECT_GT(fieldButton.top, field.top);
+    EXPECT_LT(fieldButton.bottom, field.bottom);
+}
+
+TEST_F(Win32WindowTest, OneFileDroppedOnTheWindowFillsTheGpxField) {
+    const fs::path folder = temp.path() / "karten";
+    fs::create_directory(folder);
+    const std::string file = gpxFile().string();
+    dropFiles(window->handle(), {file, file});
+    dropFiles(window->handle(), {folder.string()});
+    EXPECT_EQ(windowText(window->edtGPX), "") << "several files or a folder are not taken";
+    dropFiles(window->handle(), {file});
+    EXPECT_EQ(windowText(window->edtGPX), file);
+    EXPECT_TRUE(services.calls.empty());
 }
 
 TEST_F(Win32WindowTest, TabGoesThroughTheControlsInDesignOrderFromTheLanguage) {
