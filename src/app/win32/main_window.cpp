@@ -162,8 +162,13 @@ TfrmMain::TfrmMain(Win32Services& services) : services_(services), runs_(service
                     tramkel::win32::systemMessage(::GetLastError()));
     }
     dpi_ = windowDpi(frmMain_);
-    createControls();
-    layout();
+    try {
+        createControls();
+        layout();
+    } catch (...) {
+        ::DestroyWindow(frmMain_);  // no destructor runs for a constructor that throws
+        throw;
+    }
     runHandler(services_, [this] { FormCreate(); });
 }
 
