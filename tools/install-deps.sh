@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that tramkel needs and the machine lacks.
-# Usage: tools/install-deps.sh run|test|windows|package   (test includes windows and package)
+# Usage: tools/install-deps.sh run|test|windows|package|screenshots
+#        (test includes windows and package; screenshots adds what tools/windows-screenshots.sh uses)
 set -euo pipefail
 
 # libjs-openlayers: the single-file page carries its OpenLayers, built into tramkel.
@@ -10,8 +11,10 @@ packages=(g++ cmake ninja-build pkg-config libpugixml-dev libcpp-httplib-dev lib
 packages+=(qt6-translations-l10n)
 # The Windows cross build and wine to test it; dpkg-dev unpacks the source packages and
 # googletest brings GoogleTest's source (see tools/windows-deps.sh); icoutils makes the programs'
-# icon and reads it back.
-windows=(g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev googletest icoutils)
+# icon and reads it back; nsis builds the installer; xvfb lends the window's tests a display, and
+# fonts-wine the fonts Windows programs expect (Tahoma, and Marlett for window frames).
+windows=(g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev googletest icoutils nsis xvfb xauth
+    fonts-wine)
 # The Debian package: dpkg-shlibdeps finds the libraries the programs need.
 package=(dpkg-dev file)
 case "${1:-test}" in
@@ -25,8 +28,9 @@ case "${1:-test}" in
         command -v npm >/dev/null || packages+=(npm)
         ;;
     windows) packages+=("${windows[@]}") ;;
+    screenshots) packages+=("${windows[@]}" xdotool imagemagick) ;;
     package) packages+=("${package[@]}") ;;
-    *) echo "usage: $0 run|test|windows|package" >&2; exit 2 ;;
+    *) echo "usage: $0 run|test|windows|package|screenshots" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,14 +1,11 @@
 #pragma once
 
-#include <exception>
 #include <utility>
 
 #include "app/window/window_services.h"
+#include "app/window_logic.h"
 
 namespace tramkel::window {
-
-/// The application's title: the window caption and the caption of the error box.
-inline constexpr char kApplicationTitle[] = "tramkel";
 
 /// Shows `message` in the error box, with the full stop the box adds to failure texts.
 void reportFailure(WindowServices& services, const char* message) noexcept;
@@ -18,13 +15,8 @@ void reportFailure(WindowServices& services, const char* message) noexcept;
 /// never unwinds through Qt, and the window stays usable.
 template <class Handler>
 void runHandler(WindowServices& services, Handler&& handler) noexcept {
-    try {
-        std::forward<Handler>(handler)();
-    } catch (const std::exception& failure) {
-        reportFailure(services, failure.what());
-    } catch (...) {
-        reportFailure(services, "Unbekannter Fehler");
-    }
+    runGuarded(std::forward<Handler>(handler),
+               [&services](const char* message) { reportFailure(services, message); });
 }
 
 }  // namespace tramkel::window

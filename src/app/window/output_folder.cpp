@@ -7,17 +7,6 @@
 
 namespace tramkel::window {
 
-std::string defaultOutputFolder(const OutputFolderCandidates& candidates,
-                                const std::function<bool(const std::string&)>& canCreateFilesIn) {
-    for (const std::string* folder :
-         {&candidates.programFolder, &candidates.documents, &candidates.home}) {
-        if (!folder->empty() && canCreateFilesIn(*folder)) {
-            return tramkel::withTrailingSeparator(*folder);
-        }
-    }
-    return candidates.programFolder;
-}
-
 OutputFolderCandidates outputFolderCandidates() {
     const auto native = [](const QString& path) {
         return path.isEmpty() ? std::string() : QDir::toNativeSeparators(path).toStdString();

@@ -15,8 +15,6 @@
 #include <optional>
 #include <string>
 
-#include "app/export_run.h"
-#include "app/file_names.h"
 #include "app/window/failure_handler.h"
 #include "app/window/output_folder.h"
 #include "app/window/qt_translations.h"
@@ -29,27 +27,6 @@ namespace {
 constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint |
                                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
-
-/// The texts that follow the interface language; the German ones are the window's design.
-struct WindowTexts {
-    const char* sprache;
-    const char* titel;
-    const char* ebene;
-    const char* gpx;
-    const char* gpxDialogTitle;
-    const char* dir;
-    const char* html;
-    const char* poi;
-    const char* create;
-    const char* singleFile;
-};
-
-constexpr WindowTexts kGermanTexts{
-    "Sprache:",     "Seitentitel:", "Ebenentitel:", "GPX-Datei:", "GPX-Datei laden",
-    "Verzeichnis:", "HTML-Datei:",  "POI-Datei:",   "&Erstellen", "Eine Datei (offline)"};
-constexpr WindowTexts kEnglishTexts{
-    "Language:",  "Page title:", "Layer title:", "GPX file:", "Load GPX file",
-    "Directory:", "HTML file:",  "POI file:",    "Cr&eate",   "Single file (offline)"};
 
 template <class Widget>
 Widget* place(Widget* widget, const char* name, int left, int top, int width, int height) {
@@ -105,16 +82,6 @@ QIcon programIcon() {
     return icon;
 }
 
-bool namesExistingFile(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() && !info.isDir();
-}
-
-bool namesExistingDirectory(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() && info.isDir();
-}
-
 /// The one local file a drag carries, or nothing: several files, a folder, an address or text
 /// are not the GPX field's to take.
 std::optional<QString> droppedFile(const QMimeData* data) {
@@ -128,23 +95,24 @@ std::optional<QString> droppedFile(const QMimeData* data) {
     return url.toLocalFile();
 }
 
-/// The window's side of a run: the completion box, then the page opened through the preview.
-class WindowExportUi final : public ExportUi {
+/// The run's and the error box's requests, passed on to the window's services.
+class ServicesDesktop final : public WindowDesktop {
   public:
-    WindowExportUi(WindowServices& services, PagePreview& preview, const ExportRequest& request)
-        : services_(services), preview_(preview), request_(request) {}
+    explicit ServicesDesktop(WindowServices& services) : services_(services) {}
 
-    void showInformation(const std::string& message) override {
-        services_.showInformation(QStringLiteral("Informationen"), QString::fromStdString(message));
+    void showInformation(const std::string& caption, const std::string& text) override {
+        services_.showInformation(QString::fromStdString(caption), QString::fromStdString(text));
     }
-    void openPage(const ExportOutcome& outcome) override {
-        services_.openPage(preview_.target(request_, outcome), outcome.outputDirectory);
+    void showError(const std::string& caption, const std::string& text) override {
+        services_.showError(QString::fromStdString(caption), QString::fromStdString(text));
     }
+    void openPage(const std::string& target, const std::string& directory) override {
+        services_.openPage(target, directory);
+    }
+    std::unique_ptr<PreviewServer> startPreview() override { return services_.startPreview(); }
 
   private:
     WindowServices& services_;
-    PagePreview& preview_;
-    const ExportRequest& request_;
 };
 
 }  // namespace
@@ -152,7 +120,8 @@ class WindowExportUi final : public ExportUi {
 TfrmMain::TfrmMain(WindowServices& services, QWidget* parent)
     : QWidget(parent, kWindowFlags),
       services_(services),
-      preview_([&services] { return services.startPreview(); }) {
+      desktop_(std::make_unique<ServicesDesktop>(services)),
+      runs_(*desktop_) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QString::fromUtf8(kApplicationTitle));
     setWindowIcon(programIcon());
@@ -181,24 +150,26 @@ TfrmMain::TfrmMain(WindowServices& services, QWidget* parent)
     edtTitel = place(new Edit(this), "edtTitel", 80, 30, 161, 21);
     edtEbene = place(new Edit(this), "edtEbene", 80, 57, 161, 21);
     lblCopyright = makeLabel(this, "lblCopyright", 8, 207 + kRow, 78, 13);
-    rbxSpracheDe =
-        place(new QRadioButton(QStringLiteral("deutsch"), this), "rbxSpracheDe", 80, 7, 65, 17);
+    rbxSpracheDe = place(new QRadioButton(QString::fromUtf8(WindowDefaults::germanButton), this),
+                         "rbxSpracheDe", 80, 7, 65, 17);
     lblSprache = makeLabel(this, "lblSprache", 8, 8, 43, 13);
-    rbxSpracheEn =
-        place(new QRadioButton(QStringLiteral("english"), this), "rbxSpracheEn", 160, 7, 65, 17);
+    rbxSpracheEn = place(new QRadioButton(QString::fromUtf8(WindowDefaults::englishButton), this),
+                         "rbxSpracheEn", 160, 7, 65, 17);
     cbxEineDatei = place(new QCheckBox(this), "cbxEineDatei", 80, 165 + kRow, 161, 17);
 
     rbxSpracheDe->setChecked(true);
-    edtTitel->setText(QStringLiteral("tramkel"));
-    edtEbene->setText(QStringLiteral("Caches"));
-    edtHTML->setText(QStringLiteral("gpx.html"));
-    edtPOI->setText(QStringLiteral("gpx.txt"));
-    edtGPX->nameFilters = {QStringLiteral("GPX-Dateien (*.gpx)"),
-                           QStringLiteral("Alle Dateien (*.*)")};
-    edtGPX->defaultSuffix = QStringLiteral("gpx");
-    setLabelText(lblCopyright, "© 2026 tramkel");
-    applyTexts(*this, kGermanTexts);
-    useQtTranslations(InterfaceLanguage::German);
+    edtTitel->setText(QString::fromUtf8(WindowDefaults::pageTitle));
+    edtEbene->setText(QString::fromUtf8(WindowDefaults::layerTitle));
+    edtHTML->setText(QString::fromUtf8(WindowDefaults::htmlName));
+    edtPOI->setText(QString::fromUtf8(WindowDefaults::poiName));
+    const FileDialogSettings dialog = gpxDialogSettings(WindowDefaults::language, {});
+    for (const std::string& filter : dialog.nameFilters) {
+        edtGPX->nameFilters.append(QString::fromStdString(filter));
+    }
+    edtGPX->defaultSuffix = QString::fromStdString(dialog.defaultSuffix);
+    setLabelText(lblCopyright, WindowDefaults::copyright);
+    applyTexts(*this, windowTexts(WindowDefaults::language));
+    useQtTranslations(WindowDefaults::language);
     btnDo->setEnabled(false);
 
     setTabOrder(rbxSpracheDe, rbxSpracheEn);
@@ -276,51 +247,51 @@ void TfrmMain::dropEvent(QDropEvent* event) {
 
 void TfrmMain::edtChange() {
     try {
-        btnDo->setEnabled(
-            namesExistingFile(edtGPX->text()) && namesExistingDirectory(edtDir->text()) &&
-            !namesNothing(edtHTML->text().toStdString()) &&
-            (cbxEineDatei->isChecked() || !namesNothing(edtPOI->text().toStdString())));
+        btnDo->setEnabled(createEnabled(fields()));
     } catch (...) {
         btnDo->setEnabled(false);
     }
 }
 
 void TfrmMain::btnDoClick() {
-    ExportRequest request;
-    request.gpxPath = edtGPX->text().toStdString();
-    request.directory = edtDir->text().toStdString();
-    request.pageTitle = edtTitel->text().toStdString();
-    request.layerTitle = edtEbene->text().toStdString();
-    request.htmlName = edtHTML->text().toStdString();
-    request.poiName = edtPOI->text().toStdString();
-    request.language = interfaceLanguage();
-    request.decimalSeparator = tramkel::userDecimalSeparator();
-    request.singleFile = cbxEineDatei->isChecked();
-    WindowExportUi ui(services_, preview_, request);
-    tramkel::runExportCommand(request, ui);
+    runs_.create(fields(), tramkel::userDecimalSeparator());
 }
 
-void TfrmMain::edtTitelKeyPress(QChar& key) {
-    if (key == u'<') {
+WindowFields TfrmMain::fields() const {
+    return {edtGPX->text().toStdString(),
+            edtDir->text().toStdString(),
+            edtTitel->text().toStdString(),
+            edtEbene->text().toStdString(),
+            edtHTML->text().toStdString(),
+            edtPOI->text().toStdString(),
+            interfaceLanguage(),
+            cbxEineDatei->isChecked()};
+}
+
+namespace {
+
+void filterKey(KeyFilter filter, QChar& key) {
+    if (!keepsTypedCharacter(filter, key.unicode())) {
         key = QChar();
     }
+}
+
+}  // namespace
+
+void TfrmMain::edtTitelKeyPress(QChar& key) {
+    filterKey(KeyFilter::PageTitle, key);
 }
 
 void TfrmMain::edtEbeneKeyPress(QChar& key) {
-    if (key == u'"') {
-        key = QChar();
-    }
+    filterKey(KeyFilter::LayerTitle, key);
 }
 
 void TfrmMain::edtHTMLKeyPress(QChar& key) {
-    if (key == u'"' || key == u'\\' || key == u'/') {
-        key = QChar();
-    }
+    filterKey(KeyFilter::FileName, key);
 }
 
 void TfrmMain::rbxSpracheClick() {
-    applyTexts(*this,
-               interfaceLanguage() == InterfaceLanguage::German ? kGermanTexts : kEnglishTexts);
+    applyTexts(*this, windowTexts(interfaceLanguage()));
     useQtTranslations(interfaceLanguage());
 }
 

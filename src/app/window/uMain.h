@@ -10,9 +10,11 @@
 
 #include <QWidget>
 
-#include "app/page_preview.h"
+#include <memory>
+
 #include "app/window/edits.h"
 #include "app/window/window_services.h"
+#include "app/window_logic.h"
 #include "page/language.h"
 
 class QCheckBox;
@@ -78,9 +80,11 @@ class TfrmMain : public QWidget {
 
   private:
     InterfaceLanguage interfaceLanguage() const;
+    WindowFields fields() const;
 
     WindowServices& services_;
-    PagePreview preview_;
+    std::unique_ptr<WindowDesktop> desktop_;
+    WindowRuns runs_;
 };
 
 }  // namespace tramkel::window

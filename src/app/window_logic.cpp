@@ -1,0 +1,132 @@
+#include "app/window_logic.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/file_names.h"
+#include "platform/system.h"
+
+namespace tramkel::window {
+
+namespace {
+
+constexpr WindowTexts kGermanTexts{
+    "Sprache:",     "Seitentitel:", "Ebenentitel:", "GPX-Datei:", "GPX-Datei laden",
+    "Verzeichnis:", "HTML-Datei:",  "POI-Datei:",   "&Erstellen", "Eine Datei (offline)"};
+constexpr WindowTexts kEnglishTexts{
+    "Language:",  "Page title:", "Layer title:", "GPX file:", "Load GPX file",
+    "Directory:", "HTML file:",  "POI file:",    "Cr&eate",   "Single file (offline)"};
+
+/// The window's side of a run: the completion box, then the page opened through the preview.
+class RunUi final : public ExportUi {
+  public:
+    RunUi(WindowDesktop& desktop, PagePreview& preview, const ExportRequest& request)
+        : desktop_(desktop), preview_(preview), request_(request) {}
+
+    void showInformation(const std::string& message) override {
+        desktop_.showInformation(kInformationCaption, message);
+    }
+    void openPage(const ExportOutcome& outcome) override {
+        desktop_.openPage(preview_.target(request_, outcome), outcome.outputDirectory);
+    }
+
+  private:
+    WindowDesktop& desktop_;
+    PagePreview& preview_;
+    const ExportRequest& request_;
+};
+
+std::filesystem::file_status statusOf(const std::string& path) noexcept {
+    try {
+        std::error_code ignored;
+        return std::filesystem::status(toPath(path), ignored);
+    } catch (...) {
+        return std::filesystem::file_status(std::filesystem::file_type::not_found);
+    }
+}
+
+}  // namespace
+
+const WindowTexts& windowTexts(InterfaceLanguage language) {
+    return language == InterfaceLanguage::English ? kEnglishTexts : kGermanTexts;
+}
+
+FileDialogSettings gpxDialogSettings(InterfaceLanguage language, std::string currentText) {
+    return {windowTexts(language).gpxDialogTitle,
+            {"GPX-Dateien (*.gpx)", "Alle Dateien (*.*)"},
+            "gpx",
+            std::move(currentText)};
+}
+
+bool keepsTypedCharacter(KeyFilter filter, char32_t typed) {
+    switch (filter) {
+        case KeyFilter::PageTitle:
+            return typed != U'<';
+        case KeyFilter::LayerTitle:
+            return typed != U'"';
+        case KeyFilter::FileName:
+            return typed != U'"' && typed != U'\\' && typed != U'/';
+    }
+    return true;
+}
+
+bool namesExistingFile(const std::string& path) noexcept {
+    if (path.empty()) {
+        return false;
+    }
+    const auto status = statusOf(path);
+    return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
+bool namesExistingDirectory(const std::string& path) noexcept {
+    return !path.empty() && std::filesystem::is_directory(statusOf(path));
+}
+
+bool createEnabled(const WindowFields& fields) noexcept {
+    return namesExistingFile(fields.gpx) && namesExistingDirectory(fields.directory) &&
+           !namesNothing(fields.htmlName) && (fields.singleFile || !namesNothing(fields.poiName));
+}
+
+std::string defaultOutputFolder(const OutputFolderCandidates& candidates,
+                                const std::function<bool(const std::string&)>& canCreateFilesIn) {
+    for (const std::string* folder :
+         {&candidates.programFolder, &candidates.documents, &candidates.home}) {
+        if (!folder->empty() && canCreateFilesIn(*folder)) {
+            return withTrailingSeparator(*folder);
+        }
+    }
+    return candidates.programFolder;
+}
+
+ExportRequest exportRequest(const WindowFields& fields, char decimalSeparator) {
+    ExportRequest request;
+    request.gpxPath = fields.gpx;
+    request.directory = fields.directory;
+    request.pageTitle = fields.pageTitle;
+    request.layerTitle = fields.layerTitle;
+    request.htmlName = fields.htmlName;
+    request.poiName = fields.poiName;
+    request.language = fields.language;
+    request.decimalSeparator = decimalSeparator;
+    request.singleFile = fields.singleFile;
+    return request;
+}
+
+WindowRuns::WindowRuns(WindowDesktop& desktop)
+    : desktop_(desktop), preview_([&desktop] { return desktop.startPreview(); }) {}
+
+ExportOutcome WindowRuns::create(const WindowFields& fields, char decimalSeparator) {
+    const ExportRequest request = exportRequest(fields, decimalSeparator);
+    RunUi ui(desktop_, preview_, request);
+    return runExportCommand(request, ui);
+}
+
+void reportFailure(WindowDesktop& desktop, const char* message) noexcept {
+    try {
+        desktop.showError(kApplicationTitle, failureText(message));
+    } catch (...) {
+        // Nothing is left to tell the user with; the handler has ended all the same.
+    }
+}
+
+}  // namespace tramkel::window

@@ -1,0 +1,452 @@
+#include "app/win32/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/system.h"
+#include "support/temp_dir.h"
+
+namespace tramkel::window::win32 {
+namespace {
+
+namespace fs = std::filesystem;
+using tramkel::win32::widen;
+
+constexpr const char* kTwoWaypoints =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<gpx xmlns=\"http://www.topografix.com/GPX/1/0\" version=\"1.0\" creator=\"test\">\n"
+    "  <bounds minlat=\"50.1\" minlon=\"8.1\" maxlat=\"50.3\" maxlon=\"8.4\"/>\n"
+    "  <wpt lat=\"50.2\" lon=\"8.2\"><name>GC1</name></wpt>\n"
+    "  <wpt lat=\"50.25\" lon=\"8.3\"><name>GC2</name></wpt>\n"
+    "</gpx>\n";
+
+constexpr const char* kBadLatitude =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<gpx xmlns=\"http://www.topografix.com/GPX/1/0\" version=\"1.0\">\n"
+    "  <wpt lat=\"abc\" lon=\"8.2\"><name>GC1</name></wpt>\n"
+    "</gpx>\n";
+
+/// Stands in for the desktop: answers the dialogs as told and records every request in order.
+class FakeServices final : public Win32Services {
+  public:
+    std::vector<std::string> calls;
+    std::optional<std::string> fileAnswer;
+    std::optional<std::string> folderAnswer;
+    std::vector<FileDialogSettings> fileRequests;
+    std::vector<std::string> folderRequests;
+    std::vector<std::string> openedDirectories;
+
+    std::optional<std::string> chooseFile(HWND, const FileDialogSettings& settings) override {
+        fileRequests.push_back(settings);
+        return fileAnswer;
+    }
+    std::optional<std::string> chooseFolder(HWND, const std::string& start) override {
+        folderRequests.push_back(start);
+        return folderAnswer;
+    }
+    void showInformation(const std::string& caption, const std::string& text) override {
+        calls.push_back("information " + caption + ": " + text);
+    }
+    void showError(const std::string& caption, const std::string& text) override {
+        calls.push_back("error " + caption + ": " + text);
+    }
+    void openPage(const std::string& target, const std::string& directory) override {
+        calls.push_back("open " + target);
+        openedDirectories.push_back(directory);
+    }
+    std::unique_ptr<PreviewServer> startPreview() override {
+        return std::make_unique<PreviewServer>();
+    }
+};
+
+void setText(HWND control, const std::string& text) {
+    ::SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(widen(text).c_str()));
+}
+
+void type(HWND control, wchar_t character) {
+    ::SendMessageW(control, WM_CHAR, character, 1);
+}
+
+void click(HWND button) {
+    ::SendMessageW(button, BM_CLICK, 0, 0);
+}
+
+bool enabled(HWND control) {
+    return ::IsWindowEnabled(control) != FALSE;
+}
+
+bool checked(HWND button) {
+    return ::SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+/// Drops `paths` on the window as Explorer does; the window frees the drop.
+void dropFiles(HWND window, const std::vector<std::string>& paths) {
+    std::wstring names;
+    for (const std::string& path : paths) {
+        names += widen(path);
+        names += L'\0';
+    }
+    names += L'\0';
+    const std::size_t size = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
+    HGLOBAL memory = ::GlobalAlloc(GHND, size);
+    auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(),
+                names.size() * sizeof(wchar_t));
+    ::GlobalUnlock(memory);
+    ::SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+}
+
+/// Delivers what is queued for the window, as the program's message loop does.
+void pump(TfrmMain& window) {
+    MSG message{};
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (!window.takeDialogMessage(message)) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+    }
+}
+
+class Win32WindowTest : public ::testing::Test {
+  protected:
+    Win32WindowTest() : window(std::make_unique<TfrmMain>(services)) {
+        test::writeBytes(gpxFile(), kTwoWaypoints);
+    }
+
+    fs::path gpxFile() const { return temp.path() / "caches.gpx"; }
+
+    void fillForRun(const fs::path& output) {
+        setText(window->edtGPX, gpxFile().string());
+        setText(window->edtDir, output.string());
+        ASSERT_TRUE(enabled(window->btnDo));
+    }
+
+    std::vector<std::string> languageTexts() const {
+        return {windowText(window->lblSprache),  windowText(window->lblTitel),
+                windowText(window->lblEbene),    windowText(window->lblGPX),
+                windowText(window->lblDir),      windowText(window->lblHTML),
+                windowText(window->lblPOI),      windowText(window->btnDo),
+                windowText(window->cbxEineDatei)};
+    }
+
+    std::vector<std::string> fieldTexts() const {
+        return {windowText(window->edtTitel), windowText(window->edtEbene),
+                windowText(window->edtGPX),   windowText(window->edtDir),
+                windowText(window->edtHTML),  windowText(window->edtPOI)};
+    }
+
+    test::TempDir temp;
+    FakeServices services;
+    std::unique_ptr<TfrmMain> window;
+};
+
+const std::vector<std::string> kGermanTexts{
+    "Sprache:",    "Seitentitel:", "Ebenentitel:", "GPX-Datei:",          "Verzeichnis:",
+    "HTML-Datei:", "POI-Datei:",   "&Erstellen",   "Eine Datei (offline)"};
+const std::vector<std::string> kEnglishTexts{
+    "Language:", "Page title:", "Layer title:",         "GPX file:", "Directory:", "HTML file:",
+    "POI file:", "Cr&eate",     "Single file (offline)"};
+
+TEST_F(Win32WindowTest, StartsInGermanWithTheDesignDefaultsAndPlaces) {
+    EXPECT_EQ(windowText(window->handle()), "tramkel");
+    EXPECT_EQ(languageTexts(), kGermanTexts);
+    EXPECT_EQ(fieldTexts(), (std::vector<std::string>{"tramkel", "Caches", "", fieldTexts()[3],
+                                                      "gpx.html", "gpx.txt"}));
+    const std::string folder = windowText(window->edtDir);
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.back(), '\\');
+    EXPECT_TRUE(checked(window->rbxSpracheDe));
+    EXPECT_FALSE(checked(window->rbxSpracheEn));
+    EXPECT_FALSE(checked(window->cbxEineDatei));
+    EXPECT_FALSE(enabled(window->btnDo));
+    EXPECT_EQ(windowText(window->rbxSpracheDe), "deutsch");
+    EXPECT_EQ(windowText(window->rbxSpracheEn), "english");
+    EXPECT_EQ(windowText(window->lblCopyright), "© 2026 tramkel");
+    EXPECT_TRUE(services.calls.empty());
+
+    // Each control carries its name as its identifier and stands at its design place, scaled
+    // by the window's density; a label may be wider than designed, never narrower.
+    struct Place {
+        HWND control;
+        int id, left, top, width, height;
+        bool grows;
+    };
+    const Place places[] = {
+        {window->lblSprache, control::lblSprache, 8, 8, 43, 13, true},
+        {window->rbxSpracheDe, control::rbxSpracheDe, 80, 7, 65, 17, false},
+        {window->rbxSpracheEn, control::rbxSpracheEn, 160, 7, 65, 17, false},
+        {window->lblTitel, control::lblTitel, 8, 33, 52, 13, true},
+        {window->edtTitel, control::edtTitel, 80, 30, 161, 21, false},
+        {window->lblEbene, control::lblEbene, 8, 60, 58, 13, true},
+        {window->edtEbene, control::edtEbene, 80, 57, 161, 21, false},
+        {window->lblGPX, control::lblGPX, 8, 87, 52, 13, true},
+        {window->edtGPX, control::edtGPX, 80, 84, 385, 21, false},
+        {window->lblDir, control::lblDir, 8, 114, 57, 13, true},
+        {window->edtDir, control::edtDir, 80, 111, 385, 21, false},
+        {window->lblHTML, control::lblHTML, 8, 141, 59, 13, true},
+        {window->edtHTML, control::edtHTML, 80, 138, 161, 21, false},
+        {window->lblPOI, control::lblPOI, 8, 168, 51, 13, true},
+        {window->edtPOI, control::edtPOI, 80, 165, 161, 21, false},
+        {window->cbxEineDatei, control::cbxEineDatei, 80, 192, 161, 17, false},
+        {window->lblCopyright, control::lblCopyright, 8, 234, 78, 13, true},
+        {window->btnDo, control::btnDo, 390, 223, 75, 25, false},
+    };
+    const auto scaled = [this](int pixels) {
+        return ::MulDiv(pixels, static_cast<int>(window->dpi()), 96);
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.id);
+        EXPECT_EQ(::GetDlgCtrlID(place.control), place.id);
+        RECT rect{};
+        ::GetWindowRect(place.control, &rect);
+        ::MapWindowPoints(nullptr, window->handle(), reinterpret_cast<POINT*>(&rect), 2);
+        EXPECT_EQ(rect.left, scaled(place.left));
+        EXPECT_EQ(rect.top, scaled(place.top));
+        EXPECT_EQ(rect.bottom - rect.top, scaled(place.height));
+        if (place.grows) {
+            EXPECT_GE(rect.right - rect.left, scaled(place.width));
+        } else {
+            EXPECT_EQ(rect.right - rect.left, scaled(place.width));
+        }
+    }
+    RECT client{};
+    ::GetClientRect(window->handle(), &client);
+    EXPECT_EQ(client.right, scaled(476));
+    EXPECT_EQ(client.bottom, scaled(256));
+    const LONG_PTR style = ::GetWindowLongPtrW(window->handle(), GWL_STYLE);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_THICKFRAME) << "the window cannot be resized";
+}
+
+// On a screen of another density the whole design scales with it, the window's size too.
+TEST_F(Win32WindowTest, MovedToADenserScreenTheDesignScales) {
+    RECT suggested{};
+    ::GetWindowRect(window->handle(), &suggested);
+    ::SendMessageW(window->handle(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(144, 144),
+                   reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(window->dpi(), 144u);
+    RECT client{};
+    ::GetClientRect(window->handle(), &client);
+    // The frame is measured for the new density; a test cannot move the window to such a
+    // screen, so the system may draw a thinner frame around a larger client area here.
+    EXPECT_GE(client.right, 714);   // 476 * 1.5
+    EXPECT_GE(client.bottom, 384);  // 256 * 1.5
+    RECT button{};
+    ::GetWindowRect(window->btnDo, &button);
+    ::MapWindowPoints(nullptr, window->handle(), reinterpret_cast<POINT*>(&button), 2);
+    EXPECT_EQ(button.left, 585);
+    EXPECT_EQ(button.top, 335);  // 223 * 1.5, rounded as MulDiv rounds
+    EXPECT_EQ(button.right - button.left, 113);
+    EXPECT_EQ(button.bottom - button.top, 38);
+    RECT field{};
+    RECT fieldButton{};
+    ::GetWindowRect(window->edtGPX, &field);
+    ::GetWindowRect(window->btnGPX, &fieldButton);
+    EXPECT_EQ(fieldButton.right - fieldButton.left, 27) << "18 pixels at 96 dpi";
+    EXPECT_LT(fieldButton.right, field.right) << "inside the field's border";
+    EXPECT_GT(fieldButton.top, field.top);
+    EXPECT_LT(fieldButton.bottom, field.bottom);
+}
+
+TEST_F(Win32WindowTest, OneFileDroppedOnTheWindowFillsTheGpxField) {
+    const fs::path folder = temp.path() / "karten";
+    fs::create_directory(folder);
+    const std::string file = gpxFile().string();
+    dropFiles(window->handle(), {file, file});
+    dropFiles(window->handle(), {folder.string()});
+    EXPECT_EQ(windowText(window->edtGPX), "") << "several files or a folder are not taken";
+    dropFiles(window->handle(), {file});
+    EXPECT_EQ(windowText(window->edtGPX), file);
+    EXPECT_TRUE(services.calls.empty());
+}
+
+TEST_F(Win32WindowTest, TabGoesThroughTheControlsInDesignOrderFromTheLanguage) {
+    fillForRun(temp.path());  // a disabled button is no tab stop
+    window->show(SW_SHOWNOACTIVATE);
+    EXPECT_EQ(::GetFocus(), window->rbxSpracheDe);
+    const std::vector<HWND> order{window->edtTitel,     window->edtEbene, window->edtGPX,
+                                  window->edtDir,       window->edtHTML,  window->edtPOI,
+                                  window->cbxEineDatei, window->btnDo,    window->rbxSpracheDe};
+    HWND at = window->rbxSpracheDe;
+    for (HWND next : order) {
+        at = ::GetNextDlgTabItem(window->handle(), at, FALSE);
+        EXPECT_EQ(at, next) << ::GetDlgCtrlID(at) << " instead of " << ::GetDlgCtrlID(next);
+    }
+}
+
+TEST_F(Win32WindowTest, TheCreateButtonNeedsAFileAFolderAndTheNames) {
+    const std::string file = gpxFile().string();
+    const std::string dir = temp.path().string();
+    struct Case {
+        const char* what;
+        std::string gpx, directory, html, poi;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"all given", file, dir, "gpx.html", "gpx.txt", true},
+        {"page name of blanks only", file, dir, "   ", "gpx.txt", false},
+        {"POI name empty", file, dir, "gpx.html", "", false},
+        {"GPX field names a folder", dir, dir, "gpx.html", "gpx.txt", false},
+        {"directory names a file", file, file, "gpx.html", "gpx.txt", false},
+        {"directory missing", file, dir + "\\fehlt", "gpx.html", "gpx.txt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TfrmMain fresh(services);
+        setText(fresh.edtGPX, c.gpx);
+        setText(fresh.edtDir, c.directory);
+        setText(fresh.edtHTML, c.html);
+        setText(fresh.edtPOI, c.poi);
+        EXPECT_EQ(enabled(fresh.btnDo), c.enabled);
+    }
+
+    // The single file needs no POI name; the box asks the rule again.
+    fillForRun(temp.path());
+    setText(window->edtPOI, "");
+    EXPECT_FALSE(enabled(window->btnDo));
+    click(window->cbxEineDatei);
+    EXPECT_TRUE(checked(window->cbxEineDatei));
+    EXPECT_TRUE(enabled(window->btnDo));
+    click(window->cbxEineDatei);
+    EXPECT_FALSE(enabled(window->btnDo));
+    EXPECT_TRUE(services.calls.empty());
+}
+
+TEST_F(Win32WindowTest, TypedCharactersAreFilteredAndPastedOnesPass) {
+    struct Case {
+        HWND field;
+        wchar_t dropped;
+    };
+    const Case cases[] = {{window->edtTitel, L'<'}, {window->edtEbene, L'"'},
+                          {window->edtHTML, L'"'},  {window->edtHTML, L'\\'},
+                          {window->edtHTML, L'/'},  {window->edtPOI, L'"'},
+                          {window->edtPOI, L'\\'},  {window->edtPOI, L'/'}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::GetDlgCtrlID(c.field));
+        setText(c.field, "ab");
+        ::SendMessageW(c.field, EM_SETSEL, 1, 1);
+        type(c.field, c.dropped);
+        type(c.field, L'x');
+        EXPECT_EQ(windowText(c.field), "axb") << "dropped, caret kept";
+        ::SendMessageW(c.field, EM_REPLACESEL, TRUE,
+                       reinterpret_cast<LPARAM>(std::wstring(1, c.dropped).c_str()));
+        EXPECT_EQ(windowText(c.field), "ax" + std::string(1, static_cast<char>(c.dropped)) + "b")
+            << "pasted text passes";
+    }
+    setText(window->edtTitel, "");
+    for (const wchar_t typed : {L'"', L'/', L'\\', L'>', L'ä'}) {
+        type(window->edtTitel, typed);
+    }
+    EXPECT_EQ(windowText(window->edtTitel), "\"/\\>ä");
+}
+
+TEST_F(Win32WindowTest, TheLanguageSwitchesBothWaysAndLeavesFieldsAndButtonAlone) {
+    fillForRun(temp.path());
+    setText(window->edtTitel, "Meine Karte");
+    const std::vector<std::string> fields = fieldTexts();
+    click(window->rbxSpracheEn);
+    EXPECT_TRUE(checked(window->rbxSpracheEn));
+    EXPECT_FALSE(checked(window->rbxSpracheDe));
+    EXPECT_EQ(languageTexts(), kEnglishTexts);
+    EXPECT_EQ(fieldTexts(), fields);
+    EXPECT_TRUE(enabled(window->btnDo));
+
+    click(window->btnGPX);
+    ASSERT_EQ(services.fileRequests.size(), 1u);
+    EXPECT_EQ(services.fileRequests[0].title, "Load GPX file");
+    EXPECT_EQ(services.fileRequests[0].nameFilters,
+              (std::vector<std::string>{"GPX-Dateien (*.gpx)", "Alle Dateien (*.*)"}));
+    EXPECT_EQ(services.fileRequests[0].defaultSuffix, "gpx");
+    EXPECT_EQ(services.fileRequests[0].fileName, gpxFile().string());
+    EXPECT_EQ(fieldTexts(), fields) << "a cancelled dialog changes nothing";
+
+    click(window->rbxSpracheEn);  // the selected one again
+    EXPECT_EQ(languageTexts(), kEnglishTexts);
+    click(window->rbxSpracheDe);
+    EXPECT_EQ(languageTexts(), kGermanTexts);
+    EXPECT_EQ(fieldTexts(), fields);
+    EXPECT_TRUE(enabled(window->btnDo));
+    EXPECT_TRUE(services.calls.empty());
+}
+
+TEST_F(Win32WindowTest, TheFieldButtonsPutTheChosenPathsIntoTheirFields) {
+    const fs::path other = temp.path() / "karten";
+    fs::create_directory(other);
+    services.fileAnswer = gpxFile().string();
+    services.folderAnswer = other.string();
+    setText(window->edtDir, "C:\\");
+    click(window->btnDir);
+    click(window->btnGPX);
+    EXPECT_EQ(services.folderRequests, std::vector<std::string>{"C:\\"});
+    EXPECT_EQ(services.fileRequests.at(0).title, "GPX-Datei laden");
+    EXPECT_EQ(windowText(window->edtDir), other.string());
+    EXPECT_EQ(windowText(window->edtGPX), gpxFile().string());
+    EXPECT_TRUE(enabled(window->btnDo)) << "a chosen path is a change";
+}
+
+TEST_F(Win32WindowTest, ARunInEachLanguageWritesBothFilesReportsOnceAndOpensThePageOnce) {
+    fillForRun(temp.path());
+    for (const bool english : {false, true}) {
+        SCOPED_TRACE(english ? "english" : "deutsch");
+        click(english ? window->rbxSpracheEn : window->rbxSpracheDe);
+        fs::remove(temp.path() / "gpx.html");
+        fs::remove(temp.path() / "gpx.txt");
+        services.calls.clear();
+        click(window->btnDo);
+        ASSERT_EQ(services.calls.size(), 2u);
+        EXPECT_EQ(services.calls[0], english
+                                         ? "information Informationen: 2 Waypoint(s) exported."
+                                         : "information Informationen: 2 Wegpunkt(e) exportiert.");
+        EXPECT_EQ(services.calls[1].rfind("open http://127.0.0.1:", 0), 0u) << services.calls[1];
+        EXPECT_EQ(services.calls[1].substr(services.calls[1].size() - 9), "/gpx.html");
+        EXPECT_TRUE(fs::exists(temp.path() / "gpx.html"));
+        EXPECT_TRUE(fs::exists(temp.path() / "gpx.txt"));
+        EXPECT_EQ(services.openedDirectories.back(), withTrailingSeparator(temp.path().string()));
+        EXPECT_TRUE(enabled(window->btnDo));
+    }
+}
+
+TEST_F(Win32WindowTest, AltEClicksCreateAndAFailedRunShowsTheErrorBox) {
+    test::writeBytes(gpxFile(), kBadLatitude);
+    fillForRun(temp.path());
+    window->show(SW_SHOWNOACTIVATE);
+    ::SetFocus(window->edtTitel);
+    // What the system sends for Alt+E, handed to the window's message loop.
+    ::PostMessageW(::GetFocus(), WM_SYSCHAR, L'e', 1 << 29);
+    pump(*window);
+    ASSERT_EQ(services.calls.size(), 1u);
+    EXPECT_EQ(services.calls[0].rfind("error tramkel: ", 0), 0u) << services.calls[0];
+    EXPECT_NE(services.calls[0].find("abc"), std::string::npos) << services.calls[0];
+    EXPECT_FALSE(fs::exists(temp.path() / "gpx.html"));
+
+    test::writeBytes(gpxFile(), kTwoWaypoints);
+    services.calls.clear();
+    ::PostMessageW(::GetFocus(), WM_SYSCHAR, L'e', 1 << 29);
+    pump(*window);
+    ASSERT_EQ(services.calls.size(), 2u) << "the window takes the next run";
+    EXPECT_EQ(services.calls[0], "information Informationen: 2 Wegpunkt(e) exportiert.");
+}
+
+TEST_F(Win32WindowTest, AFileGivenAtStartFillsTheGpxFieldWithItsFullPath) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(temp.path());
+    window->openGpxFile("caches.gpx");
+    fs::current_path(previous);
+    EXPECT_EQ(windowText(window->edtGPX), gpxFile().string());
+}
+
+}  // namespace
+}  // namespace tramkel::window::win32
