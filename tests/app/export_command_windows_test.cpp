@@ -183,8 +183,10 @@ TEST(ExportProgram, KilledPartWayLeavesTheEarlierFiles) {
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION process{};
+        // Without a console of its own: wine would start a console host for it, which a
+        // terminated child can leave running with this test's output held open.
         ASSERT_TRUE(::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE,
-                                     CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process));
+                                     DETACHED_PROCESS, nullptr, nullptr, &startup, &process));
         const win32::UniqueHandle processHandle(process.hProcess);
         const win32::UniqueHandle threadHandle(process.hThread);
         ::Sleep(delay);
