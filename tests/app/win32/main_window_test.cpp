@@ -15,6 +15,7 @@
 #include "platform/error.h"
 #include "platform/system.h"
 #include "support/temp_dir.h"
+#include "support/window_gpx.h"
 
 namespace tramkel::window::win32 {
 namespace {
@@ -22,19 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 using tramkel::win32::widen;
 
-constexpr const char* kTwoWaypoints =
-    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-    "<gpx xmlns=\"http://www.topografix.com/GPX/1/0\" version=\"1.0\" creator=\"test\">\n"
-    "  <bounds minlat=\"50.1\" minlon=\"8.1\" maxlat=\"50.3\" maxlon=\"8.4\"/>\n"
-    "  <wpt lat=\"50.2\" lon=\"8.2\"><name>GC1</name></wpt>\n"
-    "  <wpt lat=\"50.25\" lon=\"8.3\"><name>GC2</name></wpt>\n"
-    "</gpx>\n";
-
-constexpr const char* kBadLatitude =
-    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-    "<gpx xmlns=\"http://www.topografix.com/GPX/1/0\" version=\"1.0\">\n"
-    "  <wpt lat=\"abc\" lon=\"8.2\"><name>GC1</name></wpt>\n"
-    "</gpx>\n";
+using tramkel::test::kBadLatitude;
+using tramkel::test::kTwoWaypoints;
 
 /// Stands in for the desktop: answers the dialogs as told and records every request in order.
 class FakeServices final : public Win32Services {
