@@ -5,8 +5,8 @@
 set -euo pipefail
 
 # libjs-openlayers: the single-file page carries its OpenLayers, built into tramkel.
-packages=(g++ cmake ninja-build pkg-config libpugixml-dev libcpp-httplib-dev libutfcpp-dev qt6-base-dev qt6-qpa-plugins
-    fonts-dejavu-core help2man libjs-openlayers)
+packages=(g++ cmake ninja-build pkg-config libpugixml-dev libcpp-httplib-dev libutfcpp-dev
+    qt6-base-dev qt6-qpa-plugins fonts-dejavu-core help2man libjs-openlayers)
 # Qt's own texts in German, for the buttons and labels of its standard dialogs.
 packages+=(qt6-translations-l10n)
 # The Windows cross build and wine to test it; dpkg-dev unpacks the source packages and
