@@ -38,11 +38,11 @@ void FoundDateTexts::collect(XmlNode node) {
     ranges_.clear();
     views_.clear();
     if (const std::optional<XmlNodeList> dates = plainDateElements(node)) {
-        std::string text;
         for (std::size_t i = 0; i < dates->length(); ++i) {
-            text.clear();
-            dates->item(i).appendText(text);
-            add(text);
+            const std::size_t offset = buffer_.size();
+            dates->item(i).appendText(buffer_);
+            buffer_.resize(std::min(buffer_.size(), offset + kFoundDateTextBytes));
+            ranges_.emplace_back(offset, buffer_.size() - offset);
         }
     } else {
         // One walk over the subtree, each node entered once and left once. A date element's text

@@ -87,24 +87,22 @@ PoiRowWriter::PoiRowWriter(LineSink& out, InterfaceLanguage language)
 
 void PoiRowWriter::writeRow(const Waypoint& waypoint) {
     line_.clear();
-    line_ += waypoint.latitudeText;
-    blankOutBreaks(line_, 0);
-    line_ += '\t';
-    std::size_t field = line_.size();
-    line_ += waypoint.longitudeText;
-    blankOutBreaks(line_, field);
-    line_ += '\t';
-    field = line_.size();
-    appendTitle(line_, waypoint.name, waypoint.urlName, waypoint.url);
-    blankOutBreaks(line_, field);
-    line_ += '\t';
-    field = line_.size();
-    appendHtmlEscaped(line_, waypoint.description);
-    for (const std::string_view date : waypoint.foundDates) {
-        appendFoundDate(line_, date, language_);
-    }
-    blankOutBreaks(line_, field);
-    line_ += '\t';
+    // Each field is appended by `append`, then its tabs and line breaks become blanks.
+    const auto field = [this](const auto& append) {
+        const std::size_t start = line_.size();
+        append();
+        blankOutBreaks(line_, start);
+        line_ += '\t';
+    };
+    field([&] { line_ += waypoint.latitudeText; });
+    field([&] { line_ += waypoint.longitudeText; });
+    field([&] { appendTitle(line_, waypoint.name, waypoint.urlName, waypoint.url); });
+    field([&] {
+        appendHtmlEscaped(line_, waypoint.description);
+        for (const std::string_view date : waypoint.foundDates) {
+            appendFoundDate(line_, date, language_);
+        }
+    });
     line_ += iconUrlForType(waypoint.type);
     line_ += "\t21,25\t-10,-25";
     out_.writeLine(line_);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/error.h"
+
 namespace tramkel {
 
 /// The whole content of the file at `path`, opened for reading with read sharing only.
@@ -16,5 +18,9 @@ std::string readWholeFile(const std::string& path);
 /// the file, so a larger one would take the machine's memory, or run out of it, rather than fail
 /// with a clear message.
 std::uint64_t largestReadableFile();
+
+/// The failure of reading a file of `size` bytes, larger than largestReadableFile(): "Datei … kann
+/// nicht gelesen werden. Sie ist … MB groß; tramkel kann höchstens … MB einlesen".
+Error fileTooLargeError(const std::string& path, std::uint64_t size);
 
 }  // namespace tramkel

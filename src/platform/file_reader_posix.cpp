@@ -51,14 +51,6 @@ void expectRegularFile(const std::string& path, const struct stat& status) {
     }
 }
 
-[[noreturn]] void failTooLarge(const std::string& path, std::uint64_t size) {
-    constexpr std::uint64_t kMegabyte = 1000 * 1000;
-    fail(path, "gelesen",
-         "Sie ist " + std::to_string((size + kMegabyte - 1) / kMegabyte) +
-             " MB groß; tramkel kann höchstens " +
-             std::to_string(largestReadableFile() / kMegabyte) + " MB einlesen");
-}
-
 }  // namespace
 
 std::uint64_t largestReadableFile() {
@@ -95,7 +87,7 @@ std::string readWholeFile(const std::string& path) {
     expectRegularFile(path, status);
     const std::uint64_t limit = largestReadableFile();
     if (static_cast<std::uint64_t>(status.st_size) > limit) {
-        failTooLarge(path, static_cast<std::uint64_t>(status.st_size));
+        throw fileTooLargeError(path, static_cast<std::uint64_t>(status.st_size));
     }
 
     std::string content;
@@ -106,7 +98,7 @@ std::string readWholeFile(const std::string& path) {
     for (;;) {
         if (used == content.size()) {
             if (used >= limit) {
-                failTooLarge(path, used + 1);  // it grew while being read
+                throw fileTooLargeError(path, used + 1);  // it grew while being read
             }
             content.resize(static_cast<std::size_t>(std::min<std::uint64_t>(used * 2, limit)));
         }
@@ -133,7 +125,7 @@ std::string readWholeFile(const std::string& path) {
                 break;
             }
             if (used >= limit) {
-                failTooLarge(path, used + 1);
+                throw fileTooLargeError(path, used + 1);
             }
             content.resize(static_cast<std::size_t>(std::min<std::uint64_t>(used * 2, limit)));
             content[used++] = probe;

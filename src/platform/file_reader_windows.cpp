@@ -19,14 +19,6 @@ namespace {
     fail(path, participle, win32::systemMessage(error));
 }
 
-[[noreturn]] void failTooLarge(const std::string& path, std::uint64_t size) {
-    constexpr std::uint64_t kMegabyte = 1000 * 1000;
-    fail(path, "gelesen",
-         "Sie ist " + std::to_string((size + kMegabyte - 1) / kMegabyte) +
-             " MB groß; tramkel kann höchstens " +
-             std::to_string(largestReadableFile() / kMegabyte) + " MB einlesen");
-}
-
 // ReadFile takes a DWORD count; stay well below it.
 constexpr std::size_t kMaxReadSize = 1u << 30;
 
@@ -73,7 +65,7 @@ std::string readWholeFile(const std::string& path) {
     }
     const std::uint64_t limit = largestReadableFile();
     if (static_cast<std::uint64_t>(size.QuadPart) > limit) {
-        failTooLarge(path, static_cast<std::uint64_t>(size.QuadPart));
+        throw fileTooLargeError(path, static_cast<std::uint64_t>(size.QuadPart));
     }
 
     std::string content;
@@ -83,7 +75,7 @@ std::string readWholeFile(const std::string& path) {
     for (;;) {
         if (used == content.size()) {
             if (used > limit) {
-                failTooLarge(path, used);  // it grew while being read
+                throw fileTooLargeError(path, used);  // it grew while being read
             }
             content.resize(used * 2);
         }

@@ -70,22 +70,15 @@ void appendUtf8(std::string& out, char32_t code) {
 }
 
 void appendRepairedUtf8(std::string& out, std::string_view text) {
-    std::size_t pos = firstInvalidUtf8(text);
-    if (pos == std::string_view::npos) {
-        out += text;
-        return;
-    }
-    out.append(text, 0, pos);
-    while (pos < text.size()) {
-        const std::size_t valid = firstInvalidUtf8(text.substr(pos));
-        if (valid == std::string_view::npos) {
-            out.append(text, pos);
+    for (;;) {
+        const std::size_t invalid = firstInvalidUtf8(text);
+        if (invalid == std::string_view::npos) {
+            out += text;
             return;
         }
-        out.append(text, pos, valid);
-        pos += valid;
+        out += text.substr(0, invalid);
         appendUtf8(out, kReplacementCodePoint);
-        pos += maximalSubpart(text.substr(pos));
+        text.remove_prefix(invalid + maximalSubpart(text.substr(invalid)));
     }
 }
 

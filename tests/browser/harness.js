@@ -458,6 +458,31 @@ function readPoiFile(poiPath) {
     return { rows: lines.slice(1).map((line) => line.split('\t')), ended: last === '' };
 }
 
+/// Every marker of the page's waypoint layer: where it stands in degrees, its image (as the
+/// marker names it and as the page's <img> holds it), whether the image loaded, and whether it
+/// lies inside the window.
+async function markersOnMap(page) {
+    return page.evaluate(() => {
+        const layer = map.getLayersByClass('OpenLayers.Layer.Text')[0];
+        return layer.markers.map((marker) => {
+            const degrees = marker.lonlat.clone()
+                .transform(map.getProjectionObject(), map.displayProjection);
+            const image = marker.icon.imageDiv.querySelector('img');
+            const rect = marker.icon.imageDiv.getBoundingClientRect();
+            return {
+                lat: degrees.lat,
+                lon: degrees.lon,
+                icon: marker.icon.url,
+                src: image.getAttribute('src'),
+                size: [marker.icon.size.w, marker.icon.size.h],
+                loaded: [image.complete, image.naturalWidth, image.naturalHeight],
+                onScreen: rect.left >= 0 && rect.top >= 0 && rect.right <= innerWidth &&
+                    rect.bottom <= innerHeight,
+            };
+        });
+    });
+}
+
 module.exports = {
     config,
     libraryBuilds,
@@ -469,6 +494,7 @@ module.exports = {
     servePreview,
     openPage,
     clickMarker,
+    markersOnMap,
     readPoiFile,
     StandIns,
 };

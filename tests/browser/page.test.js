@@ -160,24 +160,7 @@ for (const build of Object.keys(h.libraryBuilds)) {
             });
 
             it('puts one marker per POI row in place, with the icon of its type', async () => {
-                const markers = await session.page.evaluate(() => {
-                    const layer = map.getLayersByClass('OpenLayers.Layer.Text')[0];
-                    return layer.markers.map((marker) => {
-                        const degrees = marker.lonlat.clone()
-                            .transform(map.getProjectionObject(), map.displayProjection);
-                        const image = marker.icon.imageDiv.querySelector('img');
-                        const rect = marker.icon.imageDiv.getBoundingClientRect();
-                        return {
-                            lat: degrees.lat,
-                            lon: degrees.lon,
-                            icon: marker.icon.url,
-                            size: [marker.icon.size.w, marker.icon.size.h],
-                            loaded: [image.complete, image.naturalWidth, image.naturalHeight],
-                            onScreen: rect.left >= 0 && rect.top >= 0 &&
-                                rect.right <= innerWidth && rect.bottom <= innerHeight,
-                        };
-                    });
-                });
+                const markers = await h.markersOnMap(session.page);
                 assert.equal(markers.length, caches.waypoints.length, 'one marker per waypoint');
                 const poi = h.readPoiFile(path.join(session.dir, names.poi));
                 assert.equal(poi.rows.length, markers.length, 'one marker per POI row');

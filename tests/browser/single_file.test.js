@@ -70,29 +70,9 @@ function strayRequests(session) {
         !Object.values(tileServers).some((server) => address.startsWith(server)));
 }
 
-async function markers(page) {
-    return page.evaluate(() => {
-        const layer = map.getLayersByClass('OpenLayers.Layer.Text')[0];
-        return layer.markers.map((marker) => {
-            const degrees = marker.lonlat.clone()
-                .transform(map.getProjectionObject(), map.displayProjection);
-            const image = marker.icon.imageDiv.querySelector('img');
-            const rect = marker.icon.imageDiv.getBoundingClientRect();
-            return {
-                lat: degrees.lat,
-                lon: degrees.lon,
-                src: image.getAttribute('src'),
-                loaded: [image.complete, image.naturalWidth, image.naturalHeight],
-                onScreen: rect.left >= 0 && rect.top >= 0 && rect.right <= innerWidth &&
-                    rect.bottom <= innerHeight,
-            };
-        });
-    });
-}
-
 /// The markers stand where the waypoints are, each with the image of its type from the page.
 async function assertMarkers(page) {
-    const shown = await markers(page);
+    const shown = await h.markersOnMap(page);
     assert.equal(shown.length, caches.length);
     const images = await page.evaluate(() => tramkelImages);
     shown.forEach((marker, i) => {

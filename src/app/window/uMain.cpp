@@ -95,26 +95,6 @@ std::optional<QString> droppedFile(const QMimeData* data) {
     return url.toLocalFile();
 }
 
-/// The run's and the error box's requests, passed on to the window's services.
-class ServicesDesktop final : public WindowDesktop {
-  public:
-    explicit ServicesDesktop(WindowServices& services) : services_(services) {}
-
-    void showInformation(const std::string& caption, const std::string& text) override {
-        services_.showInformation(QString::fromStdString(caption), QString::fromStdString(text));
-    }
-    void showError(const std::string& caption, const std::string& text) override {
-        services_.showError(QString::fromStdString(caption), QString::fromStdString(text));
-    }
-    void openPage(const std::string& target, const std::string& directory) override {
-        services_.openPage(target, directory);
-    }
-    std::unique_ptr<PreviewServer> startPreview() override { return services_.startPreview(); }
-
-  private:
-    WindowServices& services_;
-};
-
 }  // namespace
 
 TfrmMain::TfrmMain(WindowServices& services, QWidget* parent)

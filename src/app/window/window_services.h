@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/preview_server.h"
+#include "app/window_logic.h"
 
 class QWidget;
 
@@ -53,6 +54,27 @@ class DesktopServices final : public WindowServices {
     void showError(const QString& caption, const QString& text) override;
     void openPage(const std::string& target, const std::string& directory) override;
     std::unique_ptr<PreviewServer> startPreview() override;
+};
+
+/// The shared window logic's requests (the run's boxes, the opener, the error box), passed on
+/// to the window's services.
+class ServicesDesktop final : public WindowDesktop {
+  public:
+    explicit ServicesDesktop(WindowServices& services) : services_(services) {}
+
+    void showInformation(const std::string& caption, const std::string& text) override {
+        services_.showInformation(QString::fromStdString(caption), QString::fromStdString(text));
+    }
+    void showError(const std::string& caption, const std::string& text) override {
+        services_.showError(QString::fromStdString(caption), QString::fromStdString(text));
+    }
+    void openPage(const std::string& target, const std::string& directory) override {
+        services_.openPage(target, directory);
+    }
+    std::unique_ptr<PreviewServer> startPreview() override { return services_.startPreview(); }
+
+  private:
+    WindowServices& services_;
 };
 
 }  // namespace tramkel::window
