@@ -11,13 +11,5 @@ cmake --build --preset werror
 cmake --workflow --preset asan
 cmake --workflow --preset fuzz
 
-# The Windows cross build, its tests run under wine. One wineserver serves the whole test run,
-# so that each test program starts quickly; it is stopped when the run ends, however it ends.
-# The prefix is the one the test preset "windows" names. It is set up before the tests: the
-# helper processes wine starts with a prefix would otherwise keep the first test's output open.
-export WINEPREFIX="$PWD/build/windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-mkdir -p "$WINEPREFIX"
-wineserver -p >/dev/null 2>&1
-trap 'wineserver -k 2>/dev/null || true' EXIT
-wineboot --init >/dev/null 2>&1
-cmake --workflow --preset windows
+# The Windows cross build, its tests run under wine on a virtual screen.
+tools/windows-test.sh
