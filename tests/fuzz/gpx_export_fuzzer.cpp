@@ -189,12 +189,9 @@ bool libxml2IsLenientWith(std::string_view text) {
 }
 
 /// tramkel reads exactly the texts a conforming parser reads, apart from those it refuses on
-/// purpose. Bytes that are no UTF-8 count as U+FFFD for both: the parser is shown the text
-/// repaired as the output repairs it.
+/// purpose.
 void compareWithConformingParser(std::string_view text, const XmlParseError* refusal) {
-    std::string repaired;
-    appendRepairedUtf8(repaired, text);
-    const test::ConformingVerdict verdict = test::judgeWithLibxml2(repaired);
+    const test::ConformingVerdict verdict = test::judgeWithLibxml2(text);
     if (verdict.parserLimit) {
         return;
     }

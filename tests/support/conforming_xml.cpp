@@ -6,6 +6,9 @@
 
 #include <climits>
 #include <memory>
+#include <string>
+
+#include "platform/utf8.h"
 
 namespace tramkel::test {
 
@@ -13,9 +16,32 @@ namespace {
 
 void quiet(void*, const char*, ...) {}
 
+/// tramkel reads a byte that is no UTF-8 as it reads U+FFFD: a character of text and of names.
+/// Replacing every broken sequence by U+FFFD would make names that differ only in such bytes
+/// equal for libxml2 while tramkel tells them apart (a repeated attribute, a wrong end tag; found
+/// by the fuzzer). So each such byte becomes a character of its own from U+F980..U+F9FF, which
+/// XML 1.0 classes as U+FFFD: a Char and a NameStartChar.
+std::string withBrokenBytesAsCharacters(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    while (!text.empty()) {
+        const Utf8Char c = decodeUtf8(text);
+        if (c.broken) {
+            for (const char byte : text.substr(0, c.length)) {
+                appendUtf8(shown, 0xF900 + static_cast<unsigned char>(byte));
+            }
+        } else {
+            shown.append(text.substr(0, c.length));
+        }
+        text.remove_prefix(c.length);
+    }
+    return shown;
+}
+
 }  // namespace
 
-ConformingVerdict judgeWithLibxml2(std::string_view text) {
+ConformingVerdict judgeWithLibxml2(std::string_view bytes) {
+    const std::string text = withBrokenBytesAsCharacters(bytes);
     if (text.size() > INT_MAX) {
         return {false, true, "text too long for libxml2"};
     }

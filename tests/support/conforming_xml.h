@@ -14,9 +14,10 @@ struct ConformingVerdict {
     std::string message;  // with the line, when not well-formed
 };
 
-/// libxml2's verdict on the UTF-8 `text`, read as plain XML 1.0: without namespaces (as tramkel
-/// matches names), without loading a DTD or anything else from outside, and taking the text as
-/// UTF-8 whatever its declaration says (tramkel hands its parser UTF-8 text).
+/// libxml2's verdict on `text`, read as plain XML 1.0: without namespaces (as tramkel matches
+/// names), without loading a DTD or anything else from outside, and taking the text as UTF-8
+/// whatever its declaration says (tramkel hands its parser UTF-8 text). Bytes that are no UTF-8
+/// are shown to libxml2 as characters of the class tramkel reads them as (see conforming_xml.cpp).
 ConformingVerdict judgeWithLibxml2(std::string_view text);
 
 }  // namespace tramkel::test

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "gpx/gpx_loader.h"
-#include "platform/utf8.h"
 #include "support/conforming_xml.h"
 #include "support/temp_dir.h"
 
@@ -74,9 +73,7 @@ Outcome exportFile(const std::string& gpx, TempDir& dir) {
 /// libxml2's verdict on the text as tramkel hands it to its parser.
 test::ConformingVerdict conformingVerdict(std::string gpx) {
     prepareGpxText(gpx);
-    std::string repaired;
-    appendRepairedUtf8(repaired, gpx);
-    return test::judgeWithLibxml2(repaired);
+    return test::judgeWithLibxml2(gpx);
 }
 
 struct RefusedCase {
@@ -155,6 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
                          "g=\"\" h=\"\" i=\"\" j=\"\" k=\"\" l=\"\" m=\"\" n=\"\" o=\"\" p=\"\"\n"
                          "q=\"\" c=\"\" r=\"\" b=\"\"/>"),
             "Attribut „c“ kommt mehrfach vor", 4},
+        RefusedCase{"end_tag_differing_only_in_a_broken_byte",
+                    withWaypoint("<wpt lat=\"1\" lon=\"2\"><\xA1x>a</\x9Cx></wpt>"),
+                    "End-Tag passt nicht zum Start-Tag", 3},
         RefusedCase{"less_than_in_attribute",
                     withWaypoint("<wpt lat=\"1\" lon=\"2\" sym=\"a<b\"/>"),
                     "„<“ in einem Attributwert", 3},
@@ -306,6 +306,11 @@ INSTANTIATE_TEST_SUITE_P(
                  withWaypoint(
                      "<wpt lat=\"1\" lon=\"2\" x:Stra\xC3\x9F\x65\xC2\xB7\x31=\"\"><name>n</name>"
                      "<\xE6\x97\xA5\xE6\x9C\xAC/></wpt>"),
+                 "n"},
+        // Bytes that are no UTF-8 keep names apart as they stand in the file.
+        ReadCase{"attributes_differing_only_in_broken_bytes",
+                 withWaypoint("<wpt lat=\"1\" lon=\"2\" \xA1on=\"a\" \x9Con=\"b\">"
+                              "<name>n</name></wpt>"),
                  "n"},
         // Only the XML declaration names the encoding: this file is UTF-8 all the same.
         ReadCase{"stylesheet_naming_an_encoding",
