@@ -6,7 +6,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -17,6 +16,7 @@
 #include <utility>
 
 #include "platform/error.h"
+#include "platform/file_reader.h"
 #include "platform/system.h"
 
 namespace tramkel {
@@ -41,7 +41,7 @@ std::string contentType(std::string_view mediaType) {
 
 /// Whether every requested range lies inside a file of `size` bytes. httplib does not check this
 /// and would announce a length it cannot send.
-bool rangesFit(const httplib::Ranges& ranges, std::uintmax_t size) {
+bool rangesFit(const httplib::Ranges& ranges, std::uint64_t size) {
     using Offset = httplib::Range::first_type;
     const auto end = static_cast<Offset>(size);
     return std::all_of(ranges.begin(), ranges.end(), [end](const httplib::Range& range) {
@@ -53,26 +53,24 @@ bool rangesFit(const httplib::Ranges& ranges, std::uintmax_t size) {
     });
 }
 
-/// Sends the open file `file` of `size` bytes, or the ranges the request asks for.
-void sendFile(std::shared_ptr<std::ifstream> file, std::uintmax_t size, const std::string& type,
+/// Sends the open file `file`, or the ranges the request asks for.
+void sendFile(std::shared_ptr<SharedReadFile> file, const std::string& type,
               httplib::Response& response) {
+    const auto size = static_cast<std::size_t>(file->size());
     if (size == 0) {
         response.set_content("", 0, type);
         return;
     }
-    // The provider owns the stream, so the file is closed when httplib drops the response.
+    // The provider owns the file, so it is closed when httplib drops the response.
     response.set_content_provider(
-        static_cast<std::size_t>(size), type,
+        size, type,
         [file = std::move(file)](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
             std::array<char, 64 * 1024> buffer;
-            file->clear();
-            file->seekg(static_cast<std::streamoff>(offset));
-            file->read(buffer.data(),
-                       static_cast<std::streamsize>(std::min(length, buffer.size())));
-            const std::streamsize got = file->gcount();
+            const std::size_t got =
+                file->readAt(offset, buffer.data(), std::min(length, buffer.size()));
             // A file cut short since it was opened ends the answer; the browser sees a broken
             // transfer rather than a wrong length.
-            return got > 0 && sink.write(buffer.data(), static_cast<std::size_t>(got));
+            return got > 0 && sink.write(buffer.data(), got);
         });
 }
 
@@ -115,14 +113,13 @@ struct PreviewServer::State {
         const auto served = request.method == "GET" || request.method == "HEAD"
                                 ? fileAt(request.path)
                                 : std::nullopt;
-        auto file = served
-                        ? std::make_shared<std::ifstream>(toPath(served->first), std::ios::binary)
-                        : nullptr;
-        if (!file || !file->is_open() || !file->seekg(0, std::ios::end)) {
+        std::optional<SharedReadFile> opened =
+            served ? SharedReadFile::open(served->first) : std::nullopt;
+        if (!opened) {
             response.status = 404;  // also a file removed since the run
             return;
         }
-        const auto size = static_cast<std::uintmax_t>(file->tellg());
+        const std::uint64_t size = opened->size();
         if (!rangesFit(request.ranges, size)) {
             response.status = 416;
             response.set_header("Content-Range", "bytes */" + std::to_string(size));
@@ -131,7 +128,7 @@ struct PreviewServer::State {
         // The status stays unset: httplib makes it 200, or 206 for a request of ranges.
         // The address stays the same from run to run; the browser must not show an older file.
         response.set_header("Cache-Control", "no-cache");
-        sendFile(std::move(file), size, served->second, response);
+        sendFile(std::make_shared<SharedReadFile>(std::move(*opened)), served->second, response);
     }
 };
 

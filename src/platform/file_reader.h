@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/error.h"
@@ -22,5 +24,35 @@ std::uint64_t largestReadableFile();
 /// The failure of reading a file of `size` bytes, larger than largestReadableFile(): "Datei … kann
 /// nicht gelesen werden. Sie ist … MB groß; tramkel kann höchstens … MB einlesen".
 Error fileTooLargeError(const std::string& path, std::uint64_t size);
+
+/// A regular file opened for reading that never stands in the way of replacing, renaming or
+/// removing it under its name: reads go on in the version that was opened. A reader that held the
+/// file without this (Windows' default sharing) would make a run that replaces it fail.
+class SharedReadFile {
+  public:
+    /// The regular file at `path`, or nothing when there is none to open (a folder, a pipe or a
+    /// device counts as none).
+    static std::optional<SharedReadFile> open(const std::string& path);
+
+    SharedReadFile(SharedReadFile&& other) noexcept;
+    SharedReadFile& operator=(SharedReadFile&& other) noexcept;
+    SharedReadFile(const SharedReadFile&) = delete;
+    SharedReadFile& operator=(const SharedReadFile&) = delete;
+    ~SharedReadFile();
+
+    /// The size when it was opened.
+    std::uint64_t size() const { return size_; }
+
+    /// Reads up to `length` bytes at `offset` into `buffer`: the count read, 0 at the end or when
+    /// reading fails.
+    std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t length);
+
+  private:
+    SharedReadFile(std::intptr_t handle, std::uint64_t size) : handle_(handle), size_(size) {}
+    void close() noexcept;
+
+    std::intptr_t handle_;  ///< a file descriptor, or a Windows HANDLE
+    std::uint64_t size_;
+};
 
 }  // namespace tramkel

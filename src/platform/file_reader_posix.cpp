@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/error.h"
 #include "platform/file_kind_posix.h"
@@ -133,6 +135,57 @@ std::string readWholeFile(const std::string& path) {
     }
     content.resize(used);
     return content;
+}
+
+std::optional<SharedReadFile> SharedReadFile::open(const std::string& path) {
+    // Without waiting, in case the name stands for a pipe.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    SharedReadFile file(fd, 0);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    file.size_ = static_cast<std::uint64_t>(status.st_size);
+    return file;
+}
+
+std::size_t SharedReadFile::readAt(std::uint64_t offset, char* buffer, std::size_t length) {
+    for (;;) {
+        const ssize_t got =
+            ::pread(static_cast<int>(handle_), buffer, length, static_cast<off_t>(offset));
+        if (got >= 0) {
+            return static_cast<std::size_t>(got);
+        }
+        if (errno != EINTR) {
+            return 0;
+        }
+    }
+}
+
+void SharedReadFile::close() noexcept {
+    if (handle_ >= 0) {
+        ::close(static_cast<int>(handle_));
+        handle_ = -1;
+    }
+}
+
+SharedReadFile::SharedReadFile(SharedReadFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)), size_(other.size_) {}
+
+SharedReadFile& SharedReadFile::operator=(SharedReadFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        handle_ = std::exchange(other.handle_, -1);
+        size_ = other.size_;
+    }
+    return *this;
+}
+
+SharedReadFile::~SharedReadFile() {
+    close();
 }
 
 }  // namespace tramkel

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/error.h"
 #include "platform/file_reader.h"
@@ -91,6 +93,60 @@ std::string readWholeFile(const std::string& path) {
     }
     content.resize(used);
     return content;
+}
+
+namespace {
+const std::intptr_t kNoHandle = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
+}  // namespace
+
+std::optional<SharedReadFile> SharedReadFile::open(const std::string& path) {
+    // Every sharing, deleting included: ReplaceFileW can then move this version aside while it
+    // is read.
+    win32::UniqueHandle file(::CreateFileW(win32::widen(path).c_str(), GENERIC_READ,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!file.valid() || ::GetFileType(file.get()) != FILE_TYPE_DISK ||
+        !::GetFileSizeEx(file.get(), &size) || size.QuadPart < 0) {
+        return std::nullopt;  // a folder is not opened without backup semantics
+    }
+    return SharedReadFile(reinterpret_cast<std::intptr_t>(file.release()),
+                          static_cast<std::uint64_t>(size.QuadPart));
+}
+
+std::size_t SharedReadFile::readAt(std::uint64_t offset, char* buffer, std::size_t length) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), buffer,
+                    static_cast<DWORD>(std::min(length, kMaxReadSize)), &got, &at)) {
+        return 0;  // ERROR_HANDLE_EOF past the end
+    }
+    return got;
+}
+
+void SharedReadFile::close() noexcept {
+    if (handle_ != kNoHandle) {
+        ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+        handle_ = kNoHandle;
+    }
+}
+
+SharedReadFile::SharedReadFile(SharedReadFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, kNoHandle)), size_(other.size_) {}
+
+SharedReadFile& SharedReadFile::operator=(SharedReadFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        handle_ = std::exchange(other.handle_, kNoHandle);
+        size_ = other.size_;
+    }
+    return *this;
+}
+
+SharedReadFile::~SharedReadFile() {
+    close();
 }
 
 }  // namespace tramkel
