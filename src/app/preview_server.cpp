@@ -17,7 +17,6 @@
 
 #include "platform/error.h"
 #include "platform/file_reader.h"
-#include "platform/system.h"
 
 namespace tramkel {
 namespace {

@@ -51,6 +51,9 @@ class SharedReadFile {
     SharedReadFile(std::intptr_t handle, std::uint64_t size) : handle_(handle), size_(size) {}
     void close() noexcept;
 
+    /// -1 is no file descriptor, and on Windows INVALID_HANDLE_VALUE.
+    static constexpr std::intptr_t kNoHandle = -1;
+
     std::intptr_t handle_;  ///< a file descriptor, or a Windows HANDLE
     std::uint64_t size_;
 };

@@ -9,7 +9,6 @@
 #include <limits>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "platform/error.h"
 #include "platform/file_kind_posix.h"
@@ -166,26 +165,10 @@ std::size_t SharedReadFile::readAt(std::uint64_t offset, char* buffer, std::size
 }
 
 void SharedReadFile::close() noexcept {
-    if (handle_ >= 0) {
+    if (handle_ != kNoHandle) {
         ::close(static_cast<int>(handle_));
-        handle_ = -1;
+        handle_ = kNoHandle;
     }
-}
-
-SharedReadFile::SharedReadFile(SharedReadFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), size_(other.size_) {}
-
-SharedReadFile& SharedReadFile::operator=(SharedReadFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = std::exchange(other.handle_, -1);
-        size_ = other.size_;
-    }
-    return *this;
-}
-
-SharedReadFile::~SharedReadFile() {
-    close();
 }
 
 }  // namespace tramkel

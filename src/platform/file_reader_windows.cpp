@@ -3,7 +3,6 @@
 #include <limits>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "platform/error.h"
 #include "platform/file_reader.h"
@@ -95,10 +94,6 @@ std::string readWholeFile(const std::string& path) {
     return content;
 }
 
-namespace {
-const std::intptr_t kNoHandle = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
-}  // namespace
-
 std::optional<SharedReadFile> SharedReadFile::open(const std::string& path) {
     // Every sharing, deleting included: ReplaceFileW can then move this version aside while it
     // is read.
@@ -131,22 +126,6 @@ void SharedReadFile::close() noexcept {
         ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
         handle_ = kNoHandle;
     }
-}
-
-SharedReadFile::SharedReadFile(SharedReadFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNoHandle)), size_(other.size_) {}
-
-SharedReadFile& SharedReadFile::operator=(SharedReadFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = std::exchange(other.handle_, kNoHandle);
-        size_ = other.size_;
-    }
-    return *this;
-}
-
-SharedReadFile::~SharedReadFile() {
-    close();
 }
 
 }  // namespace tramkel
