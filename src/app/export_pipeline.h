@@ -18,6 +18,10 @@ struct ExportSettings {
     char decimalSeparator = '.';  ///< the user's; "." in GPX numbers is read as this
     /// The page carries the waypoints and everything else it needs besides map tiles.
     bool singleFile = false;
+    /// The detailed map: cache types, status, child waypoints, tracks, legend and filters.
+    bool detailed = false;
+    /// The detailed map shows final locations too, which a page on the web would give away.
+    bool withFinals = false;
 };
 
 /// The whole export, from the text of `source` to the lines of the output: the POI file's lines to

@@ -21,6 +21,8 @@ struct ExportRequest {
     char decimalSeparator = '.';  ///< the user's; "." in GPX numbers is read as this
     /// Writes only the page, carrying everything it needs besides map tiles; poiName is unused.
     bool singleFile = false;
+    bool detailed = false;    ///< the detailed map instead of the plain one
+    bool withFinals = false;  ///< the detailed map shows final locations too
 };
 
 /// What a completed run leaves behind.

@@ -12,6 +12,20 @@ namespace tramkel {
 /// of those inside it, from costing time by the square of their depth.
 inline constexpr std::size_t kFoundDateTextBytes = 64;
 
+/// What the geocaching extension ("groundspeak:cache", a child of the waypoint) says of a cache:
+/// texts as written, empty where the file has no such element or attribute.
+struct CacheDetails {
+    std::string_view available;  ///< the "available" attribute ("True"/"False")
+    std::string_view archived;   ///< the "archived" attribute ("True"/"False")
+    std::string_view type;       ///< "groundspeak:type"
+    std::string_view container;  ///< "groundspeak:container"
+    std::string_view difficulty;
+    std::string_view terrain;
+    std::string_view owner;  ///< "groundspeak:owner", else "groundspeak:placed_by"
+    std::string_view shortDescription;
+    std::string_view encodedHints;
+};
+
 /// One "wpt" element of a GPX file as read: texts are UTF-8, as they stand in the file once its
 /// character references are resolved. The views are valid until the reader's sink returns.
 struct Waypoint {
@@ -28,6 +42,25 @@ struct Waypoint {
     /// The start of each "groundspeak:date" text below the waypoint (see kFoundDateTextBytes):
     /// in document order, an enclosing date element after those inside it.
     std::span<const std::string_view> foundDates;
+
+    // Read only when the reader is asked for details (the detailed map); empty otherwise.
+    std::string_view symbol;   ///< of the first "sym" child
+    std::string_view comment;  ///< of the first "cmt" child
+    std::string_view parent;   ///< of the first "gsak:Parent" below the waypoint
+    std::optional<CacheDetails> cache;
+};
+
+/// A point of a track or a route, in degrees.
+struct TrackPoint {
+    double latitude = 0;
+    double longitude = 0;
+};
+
+/// One line of a GPX file: a "trkseg" of a "trk", or a whole "rte". Valid until the sink returns.
+struct TrackLine {
+    bool route = false;
+    std::optional<std::string_view> name;  ///< the track's or route's "name"
+    std::span<const TrackPoint> points;
 };
 
 /// What a GPX file says about its waypoints as a whole. Bounds and centre are in degrees.
@@ -38,7 +71,9 @@ struct ExportSummary {
     double maxLongitude = 0;
     double centreLatitude = 0;
     double centreLongitude = 0;
-    std::size_t waypointCount = 0;
+    std::size_t waypointCount = 0;  ///< waypoints with a position: those handed out
+    /// Waypoints left out because the file gives them no position (see the reader).
+    std::size_t waypointsWithoutPosition = 0;
 };
 
 }  // namespace tramkel
