@@ -17,6 +17,7 @@ inline constexpr std::size_t kFoundDateTextBytes = 64;
 struct CacheDetails {
     std::string_view available;  ///< the "available" attribute ("True"/"False")
     std::string_view archived;   ///< the "archived" attribute ("True"/"False")
+    std::string_view name;       ///< "groundspeak:name"
     std::string_view type;       ///< "groundspeak:type"
     std::string_view container;  ///< "groundspeak:container"
     std::string_view difficulty;
