@@ -136,19 +136,22 @@ class ChildRun {
 
     void kill(int signal) const { ::kill(pid_, signal); }
 
-    /// Returns once the child runs the program rather than the copy of the test that fork()
-    /// made: a kill before that would land in no export at all.
-    void waitUntilStarted() const {
-        const std::string exe = "/proc/" + std::to_string(pid_) + "/exe";
-        const fs::path program = fs::canonical(TRAMKEL_EXPORT_PROGRAM);
-        for (int wait = 0; wait < 10000; ++wait) {
+    /// Returns once the program has a file open in `folder`: its outputs, which it opens
+    /// before it reads the GPX file. A kill before that lands in a program that has not begun
+    /// to export, or in the copy of the test that fork() made.
+    void waitUntilWritingIn(const fs::path& folder) const {
+        const std::string prefix = folder.string() + "/";
+        const fs::path descriptors = "/proc/" + std::to_string(pid_) + "/fd";
+        for (int wait = 0; wait < 100000; ++wait) {
             std::error_code error;
-            if (fs::read_symlink(exe, error) == program) {
-                return;
+            for (const auto& entry : fs::directory_iterator(descriptors, error)) {
+                if (fs::read_symlink(entry.path(), error).string().starts_with(prefix)) {
+                    return;
+                }
             }
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
-        ADD_FAILURE() << "the child did not start " << program;
+        ADD_FAILURE() << "the program opened nothing in " << folder;
     }
 
     /// How the program ended, as waitpid() tells it.
@@ -492,7 +495,7 @@ TEST_F(Faults, KilledPartWay) {
         writeBytes(poiPath(), kOldPoi);
         writeBytes(pagePath(), kOldPage);
         ChildRun run(out.string(), gpxPath);
-        run.waitUntilStarted();
+        run.waitUntilWritingIn(out);
         std::this_thread::sleep_for(duration * eighth / 8);
         run.kill(SIGKILL);
         const int status = run.wait();
