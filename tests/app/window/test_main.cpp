@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Qt keeps the file dialog's history and its caches for the user: the tests' go into the
-    // build tree. (CTest cannot hand discovered tests more than one variable of their own.)
+    // build tree. (The discovered tests' properties cannot carry a list of variables.)
     for (const char* kind : {"CONFIG", "CACHE", "DATA", "STATE"}) {
         const QByteArray folder = QByteArray(TRAMKEL_TEST_HOME "/") + QByteArray(kind).toLower();
         qputenv("XDG_" + QByteArray(kind) + "_HOME", folder);
