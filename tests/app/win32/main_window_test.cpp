@@ -4,6 +4,7 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -15,12 +16,14 @@
 #include "platform/error.h"
 #include "platform/system.h"
 #include "support/temp_dir.h"
+#include "support/window_cases.h"
 #include "support/window_gpx.h"
 
 namespace tramkel::window::win32 {
 namespace {
 
 namespace fs = std::filesystem;
+using tramkel::win32::narrow;
 using tramkel::win32::widen;
 
 using tramkel::test::kBadLatitude;
@@ -123,11 +126,24 @@ class Win32WindowTest : public ::testing::Test {
         ASSERT_TRUE(enabled(window->btnDo));
     }
 
-    std::vector<std::string> languageTexts() const {
-        return {windowText(window->lblSprache),  windowText(window->lblTitel),
-                windowText(window->lblEbene),    windowText(window->lblGPX),
-                windowText(window->lblDir),      windowText(window->lblHTML),
-                windowText(window->lblPOI),      windowText(window->btnDo),
+    /// In the order of the shared table; the dialog title is read from the GPX button's request,
+    /// which is then forgotten again.
+    std::vector<std::string> languageTexts() {
+        click(window->btnGPX);
+        const std::string dialogTitle =
+            services.fileRequests.empty() ? "no dialog" : services.fileRequests.back().title;
+        if (!services.fileRequests.empty()) {
+            services.fileRequests.pop_back();
+        }
+        return {windowText(window->lblSprache),
+                windowText(window->lblTitel),
+                windowText(window->lblEbene),
+                windowText(window->lblGPX),
+                dialogTitle,
+                windowText(window->lblDir),
+                windowText(window->lblHTML),
+                windowText(window->lblPOI),
+                windowText(window->btnDo),
                 windowText(window->cbxEineDatei)};
     }
 
@@ -142,28 +158,29 @@ class Win32WindowTest : public ::testing::Test {
     std::unique_ptr<TfrmMain> window;
 };
 
-const std::vector<std::string> kGermanTexts{
-    "Sprache:",    "Seitentitel:", "Ebenentitel:", "GPX-Datei:",          "Verzeichnis:",
-    "HTML-Datei:", "POI-Datei:",   "&Erstellen",   "Eine Datei (offline)"};
-const std::vector<std::string> kEnglishTexts{
-    "Language:", "Page title:", "Layer title:",         "GPX file:", "Directory:", "HTML file:",
-    "POI file:", "Cr&eate",     "Single file (offline)"};
+const std::vector<std::string> kGermanTexts = test::expectedWindowTexts(false);
+const std::vector<std::string> kEnglishTexts = test::expectedWindowTexts(true);
 
 TEST_F(Win32WindowTest, StartsInGermanWithTheDesignDefaultsAndPlaces) {
     EXPECT_EQ(windowText(window->handle()), "tramkel");
     EXPECT_EQ(languageTexts(), kGermanTexts);
-    EXPECT_EQ(fieldTexts(), (std::vector<std::string>{"tramkel", "Caches", "", fieldTexts()[3],
+    // The program's folder is where the program file lies, wherever it was started from.
+    const fs::path previous = fs::current_path();
+    fs::current_path(temp.path());
+    const TfrmMain elsewhere(services);
+    fs::current_path(previous);
+    std::string programFolder = TRAMKEL_TEST_PROGRAM_FOLDER "\\";
+    std::replace(programFolder.begin(), programFolder.end(), '/', '\\');
+    EXPECT_EQ(windowText(elsewhere.edtDir), programFolder);
+    EXPECT_EQ(fieldTexts(), (std::vector<std::string>{"tramkel", "Caches", "", programFolder,
                                                       "gpx.html", "gpx.txt"}));
-    const std::string folder = windowText(window->edtDir);
-    ASSERT_FALSE(folder.empty());
-    EXPECT_EQ(folder.back(), '\\');
     EXPECT_TRUE(checked(window->rbxSpracheDe));
     EXPECT_FALSE(checked(window->rbxSpracheEn));
     EXPECT_FALSE(checked(window->cbxEineDatei));
     EXPECT_FALSE(enabled(window->btnDo));
     EXPECT_EQ(windowText(window->rbxSpracheDe), "deutsch");
     EXPECT_EQ(windowText(window->rbxSpracheEn), "english");
-    EXPECT_EQ(windowText(window->lblCopyright), "© 2026 tramkel");
+    EXPECT_EQ(windowText(window->lblCopyright), test::kCopyright);
     EXPECT_TRUE(services.calls.empty());
 
     // Each control carries its name as its identifier and stands at its design place, scaled
@@ -280,26 +297,52 @@ TEST_F(Win32WindowTest, TabGoesThroughTheControlsInDesignOrderFromTheLanguage) {
 TEST_F(Win32WindowTest, TheCreateButtonNeedsAFileAFolderAndTheNames) {
     const std::string file = gpxFile().string();
     const std::string dir = temp.path().string();
-    struct Case {
-        const char* what;
-        std::string gpx, directory, html, poi;
-        bool enabled;
-    };
-    const Case cases[] = {
-        {"all given", file, dir, "gpx.html", "gpx.txt", true},
-        {"page name of blanks only", file, dir, "   ", "gpx.txt", false},
-        {"POI name empty", file, dir, "gpx.html", "", false},
-        {"GPX field names a folder", dir, dir, "gpx.html", "gpx.txt", false},
-        {"directory names a file", file, file, "gpx.html", "gpx.txt", false},
-        {"directory missing", file, dir + "\\fehlt", "gpx.html", "gpx.txt", false},
-    };
-    for (const Case& c : cases) {
+    for (const test::CreateCase& c : test::kCreateCases) {
         SCOPED_TRACE(c.what);
         TfrmMain fresh(services);
-        setText(fresh.edtGPX, c.gpx);
-        setText(fresh.edtDir, c.directory);
-        setText(fresh.edtHTML, c.html);
-        setText(fresh.edtPOI, c.poi);
+        using test::DirectoryField;
+        using test::GpxField;
+        switch (c.gpx) {
+            case GpxField::File:
+                setText(fresh.edtGPX, file);
+                break;
+            case GpxField::Folder:
+                setText(fresh.edtGPX, dir);
+                break;
+            case GpxField::Missing:
+                setText(fresh.edtGPX, dir + "\\fehlt.gpx");
+                break;
+            case GpxField::Empty:
+                setText(fresh.edtGPX, "");
+                break;
+            case GpxField::ControlCharacter:
+                setText(fresh.edtGPX, file + '\x01');
+                break;
+        }
+        switch (c.directory) {
+            case DirectoryField::Folder:
+                setText(fresh.edtDir, dir);
+                break;
+            case DirectoryField::FolderWithSeparator:
+                setText(fresh.edtDir, dir + "\\");
+                break;
+            case DirectoryField::File:
+                setText(fresh.edtDir, file);
+                break;
+            case DirectoryField::Missing:
+                setText(fresh.edtDir, dir + "\\fehlt");
+                break;
+            case DirectoryField::Empty:
+                setText(fresh.edtDir, "");
+                break;
+        }
+        setText(fresh.edtHTML, c.htmlName);
+        setText(fresh.edtPOI, c.poiName);
+        setText(fresh.edtTitel, c.titles);
+        setText(fresh.edtEbene, c.titles);
+        if (c.singleFile) {
+            click(fresh.cbxEineDatei);
+        }
         EXPECT_EQ(enabled(fresh.btnDo), c.enabled);
     }
 
@@ -316,31 +359,29 @@ TEST_F(Win32WindowTest, TheCreateButtonNeedsAFileAFolderAndTheNames) {
 }
 
 TEST_F(Win32WindowTest, TypedCharactersAreFilteredAndPastedOnesPass) {
-    struct Case {
-        HWND field;
-        wchar_t dropped;
-    };
-    const Case cases[] = {{window->edtTitel, L'<'}, {window->edtEbene, L'"'},
-                          {window->edtHTML, L'"'},  {window->edtHTML, L'\\'},
-                          {window->edtHTML, L'/'},  {window->edtPOI, L'"'},
-                          {window->edtPOI, L'\\'},  {window->edtPOI, L'/'}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::GetDlgCtrlID(c.field));
-        setText(c.field, "ab");
-        ::SendMessageW(c.field, EM_SETSEL, 1, 1);
-        type(c.field, c.dropped);
-        type(c.field, L'x');
-        EXPECT_EQ(windowText(c.field), "axb") << "dropped, caret kept";
-        ::SendMessageW(c.field, EM_REPLACESEL, TRUE,
-                       reinterpret_cast<LPARAM>(std::wstring(1, c.dropped).c_str()));
-        EXPECT_EQ(windowText(c.field), "ax" + std::string(1, static_cast<char>(c.dropped)) + "b")
-            << "pasted text passes";
+    using test::FilteredField;
+    for (const test::TypedCase& c : test::kTypedCases) {
+        const std::wstring character(1, static_cast<wchar_t>(c.typed));
+        const std::vector<HWND> fields = c.field == FilteredField::PageTitle
+                                             ? std::vector<HWND>{window->edtTitel}
+                                         : c.field == FilteredField::LayerTitle
+                                             ? std::vector<HWND>{window->edtEbene}
+                                             : std::vector<HWND>{window->edtHTML, window->edtPOI};
+        for (HWND field : fields) {
+            SCOPED_TRACE(std::to_string(::GetDlgCtrlID(field)) + " " +
+                         std::to_string(static_cast<unsigned>(c.typed)));
+            setText(field, "ab");
+            ::SendMessageW(field, EM_SETSEL, 1, 1);
+            type(field, character[0]);
+            type(field, L'x');
+            EXPECT_EQ(windowText(field), "a" + narrow(c.kept ? character : L"") + "xb")
+                << "caret kept";
+            setText(field, "ab");
+            ::SendMessageW(field, EM_SETSEL, 1, 1);
+            ::SendMessageW(field, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(character.c_str()));
+            EXPECT_EQ(windowText(field), "a" + narrow(character) + "b") << "pasted text passes";
+        }
     }
-    setText(window->edtTitel, "");
-    for (const wchar_t typed : {L'"', L'/', L'\\', L'>', L'ä'}) {
-        type(window->edtTitel, typed);
-    }
-    EXPECT_EQ(windowText(window->edtTitel), "\"/\\>ä");
 }
 
 TEST_F(Win32WindowTest, TheLanguageSwitchesBothWaysAndLeavesFieldsAndButtonAlone) {
@@ -357,8 +398,7 @@ TEST_F(Win32WindowTest, TheLanguageSwitchesBothWaysAndLeavesFieldsAndButtonAlone
     click(window->btnGPX);
     ASSERT_EQ(services.fileRequests.size(), 1u);
     EXPECT_EQ(services.fileRequests[0].title, "Load GPX file");
-    EXPECT_EQ(services.fileRequests[0].nameFilters,
-              (std::vector<std::string>{"GPX-Dateien (*.gpx)", "Alle Dateien (*.*)"}));
+    EXPECT_EQ(services.fileRequests[0].nameFilters, test::kGpxDialogFilters);
     EXPECT_EQ(services.fileRequests[0].defaultSuffix, "gpx");
     EXPECT_EQ(services.fileRequests[0].fileName, gpxFile().string());
     EXPECT_EQ(fieldTexts(), fields) << "a cancelled dialog changes nothing";
