@@ -14,7 +14,10 @@ cd "$(dirname "$0")/.."
 if [ -z "${TRAMKEL_WINDOWS_DISPLAY:-}" ]; then
     exec env TRAMKEL_WINDOWS_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
-export WINEPREFIX="$PWD/build/windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# winemenubuilder would answer the installer's shortcuts and the prefix's set-up with menu entries,
+# icons and file associations in the home folder.
+export WINEPREFIX="$PWD/build/windows/wine" WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 mkdir -p "$WINEPREFIX"
 wineserver -p >/dev/null 2>&1
 trap 'wineserver -k 2>/dev/null || true' EXIT

@@ -10,6 +10,12 @@ fixture="$2"
 need wine wine
 
 scratch="$(mktemp -d)"
+# The installer's shortcuts would make wine's menu builder write menu entries and icons for the
+# desktop of the user who runs the test; it is stopped, and the desktop's folders are the
+# test's own, so that a run that starts it all the same leaves nothing in the home folder and
+# is seen below.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d"
+export XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
 folder="C:\\tramkel-installer-test-$$"
 unix_folder="$(winepath -u "$folder" 2>/dev/null)"
 cleanup() {
@@ -60,4 +66,6 @@ done
     fail "the application entry is left"
 ! wine reg query 'HKCU\Software\Classes\.gpx\OpenWithProgids' /v tramkel.gpx >/dev/null 2>&1 ||
     fail "tramkel is still among the programs for .gpx files"
+desktop_files="$(find "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" -mindepth 1 2>/dev/null || true)"
+[ -z "$desktop_files" ] || fail "wine wrote for the desktop: $desktop_files"
 echo "installed, exported and removed"
