@@ -139,7 +139,8 @@ TEST_F(Extremes, HundredThousandLogDatesUnderOneWaypoint) {
 
 // Deep nesting inside a waypoint's name and description, around log dates and outside any
 // waypoint; none of it may cost a stack frame per level. The main thread's stack would hold a
-// frame per level of 50,000, so the run gets a small one.
+// frame per level of 50,000, so the run gets one of 1 MB: room for the whole run, even under
+// the sanitizers, but not for 50,000 frames.
 TEST_F(Extremes, NestingFiftyThousandElementsDeep) {
     const std::size_t depth = 50000;
     const auto nested = [&](std::string_view tag, std::string_view inner) {
@@ -152,7 +153,7 @@ TEST_F(Extremes, NestingFiftyThousandElementsDeep) {
         nested("groundspeak:log", "<groundspeak:date>2020-10-11</groundspeak:date>") + "</wpt>\n" +
         nested("extensions", "<wpt lat=\"9\" lon=\"9\"/>") + "\n" + std::string(kFooter);
     std::string poi;
-    test::onSmallStack([&] { poi = exportPoi(gpx); });
+    test::onSmallStack([&] { poi = exportPoi(gpx); }, 1024 * 1024);
     const std::vector<std::string_view> lines = linesOf(poi);
     ASSERT_EQ(lines.size(), 2u);
     expectSameText(lines[1], "1\t2\ttief\t" + std::string(depth, 'x') +
