@@ -68,11 +68,67 @@ TEST_F(ExportRun, UsesADirectoryThatEndsWithItsSeparatorUnchanged) {
     EXPECT_EQ(runExport(r).poiPath, r.directory + "gpx.txt");
 }
 
-TEST(CompletionMessage, InBothLanguages) {
-    EXPECT_EQ(completionMessage(0, InterfaceLanguage::German), "0 Wegpunkt(e) exportiert.");
-    EXPECT_EQ(completionMessage(1, InterfaceLanguage::English), "1 Waypoint(s) exported.");
-    EXPECT_EQ(completionMessage(123456, InterfaceLanguage::German),
-              "123456 Wegpunkt(e) exportiert.");
+// Cachebox's 0,0 and c:geo's empty coordinates: no marker off Africa, no failed run; a file of
+// tracks alone opens on its tracks. The message says what the map does not show.
+TEST_F(ExportRun, LeavesOutWaypointsWithoutAPositionAndSaysWhatItLeftOut) {
+    struct Case {
+        const char* gpx;
+        InterfaceLanguage language;
+        const char* message;
+        const char* rows;
+        const char* bounds;
+    };
+    const Case cases[] = {
+        {"<gpx><wpt lat='0.0' lon='0.0'><name>S1</name></wpt>"
+         "<wpt lat='49.5' lon='8.6'><name>GC1</name></wpt><wpt lat='' lon=''><name>S2</name></wpt>"
+         "<wpt lat='49.7' lon='8.7'><name>GC2</name></wpt></gpx>",
+         InterfaceLanguage::English,
+         "message 2 Waypoint(s) exported. 2 Waypoint(s) without a position left out.",
+         "49.5\t8.6\tGC1\t\t", " var bbmin = lonLatToMercator(new OpenLayers.LonLat(8.6, 49.5));"},
+        {"<gpx><trk><trkseg><trkpt lat='45.2' lon='13.7'/><trkpt lat='45.3' lon='13.8'/>"
+         "</trkseg></trk></gpx>",
+         InterfaceLanguage::German,
+         "message 0 Wegpunkt(e) exportiert. Die GPX-Datei enthält keine Wegpunkte.", "",
+         " var bbmax = lonLatToMercator(new OpenLayers.LonLat(13.8, 45.3));"},
+    };
+    for (const Case& c : cases) {
+        ExportRequest r = request(c.gpx);
+        r.language = c.language;
+        RecordingUi ui(r);
+        runExportCommand(r, ui);
+        ASSERT_FALSE(ui.events.empty());
+        EXPECT_EQ(ui.events.front(), c.message);
+        const std::string poi = readBytes(dir.file("gpx.txt"));
+        EXPECT_EQ(poi.find("\n0.0\t"), std::string::npos) << poi;
+        EXPECT_EQ(poi.find("\n\t"), std::string::npos) << poi;
+        EXPECT_NE(poi.find(std::string(kPoiHeader) + c.rows), std::string::npos) << poi;
+        EXPECT_NE(readBytes(dir.file("gpx.html")).find(c.bounds), std::string::npos) << c.bounds;
+    }
+}
+
+TEST(CompletionMessage, CountsWhatWasExportedAndWhatWasLeftOutInBothLanguages) {
+    struct Case {
+        std::size_t exported, withoutPosition;
+        InterfaceLanguage language;
+        const char* expected;
+    };
+    constexpr auto de = InterfaceLanguage::German;
+    constexpr auto en = InterfaceLanguage::English;
+    const Case cases[] = {
+        {1, 0, en, "1 Waypoint(s) exported."},
+        {123456, 0, de, "123456 Wegpunkt(e) exportiert."},
+        {611, 174, de, "611 Wegpunkt(e) exportiert. 174 Wegpunkt(e) ohne Position ausgelassen."},
+        {8, 1, en, "8 Waypoint(s) exported. 1 Waypoint(s) without a position left out."},
+        {0, 3, en, "0 Waypoint(s) exported. 3 Waypoint(s) without a position left out."},
+        {0, 0, de, "0 Wegpunkt(e) exportiert. Die GPX-Datei enthält keine Wegpunkte."},
+        {0, 0, en, "0 Waypoint(s) exported. The GPX file holds no waypoints."},
+    };
+    for (const Case& c : cases) {
+        ExportSummary summary;
+        summary.waypointCount = c.exported;
+        summary.waypointsWithoutPosition = c.withoutPosition;
+        EXPECT_EQ(completionMessage(summary, c.language), c.expected);
+    }
 }
 
 TEST(FailureText, AddsAFullStopAfterCharactersThatSortAfterIt) {
