@@ -204,6 +204,9 @@ class DetailReader {
         waypoint.symbol = text(element, symbolPath_, symbol_);
         waypoint.comment = text(element, commentPath_, comment_);
         waypoint.parent = text(element, parentPath_, parent_);
+        if (waypoint.parent.empty()) {
+            waypoint.parent = text(element, cacheboxParentPath_, parent_);
+        }
         const XmlNode cacheElement = element.selectSingleNode(cachePath_);
         if (!cacheElement) {
             waypoint.cache.reset();
@@ -233,6 +236,8 @@ class DetailReader {
     const XmlPath symbolPath_{"child::sym"};
     const XmlPath commentPath_{"child::cmt"};
     const XmlPath parentPath_{"descendant::gsak:Parent"};
+    // Cachebox names a child waypoint's cache in an extension of its own.
+    const XmlPath cacheboxParentPath_{"child::cachebox-extension/child::Parent"};
     // GPX 1.1 files keep the cache in the waypoint's "extensions".
     const XmlPath cachePath_{"child::groundspeak:cache | child::extensions/groundspeak:cache"};
     const XmlPath namePath_{"child::groundspeak:name"};
