@@ -132,7 +132,8 @@ bool isNowhere(double latitude, double longitude) {
 }
 
 /// The point of a "trkpt" or "rtept", or nothing where it has no position or no readable
-/// coordinates: tracks were never read before, so a broken point must not end a run.
+/// coordinates: a point of a line only helps draw it, so a broken one is left out rather than
+/// costing the user the whole map.
 std::optional<TrackPoint> trackPointOf(XmlNode element, char decimalSeparator) {
     const auto latitudeText = element.attribute("lat");
     const auto longitudeText = element.attribute("lon");
