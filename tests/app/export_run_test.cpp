@@ -196,6 +196,31 @@ TEST_F(ExportRun, MissingGpxFileLeavesTheEarlierFiles) {
     EXPECT_FALSE(fs::exists(dir.file("gpx.html")));
 }
 
+// The message names the folder the user gave, not a file in it they never chose.
+TEST_F(ExportRun, AnOutputFolderThatIsMissingOrNoFolderIsNamedAsSuch) {
+    writeBytes(dir.file("datei"), "kein Ordner");
+    const std::string folder = dir.path().string() + kDirectorySeparator;
+    const struct {
+        const char* directory;
+        bool singleFile;
+        std::string expected;
+    } cases[] = {
+        {"o1", false, "Das Ausgabeverzeichnis " + folder + "o1 existiert nicht"},
+        {"o1", true, "Das Ausgabeverzeichnis " + folder + "o1 existiert nicht"},
+        {"datei", false, folder + "datei ist kein Verzeichnis"},
+        {"datei", true, folder + "datei ist kein Verzeichnis"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.directory);
+        ExportRequest r = request();
+        r.directory = dir.file(c.directory);
+        r.singleFile = c.singleFile;
+        EXPECT_EQ(failureOf(r), c.expected);
+    }
+    EXPECT_FALSE(fs::exists(dir.file("o1")));
+    EXPECT_EQ(readBytes(dir.file("datei")), "kein Ordner");
+}
+
 // Messages name files the way the user would write them, and show what the file holds without
 // letting its control characters act.
 TEST_F(ExportRun, MessagesShowPathsNormalisedAndControlCharactersVisibly) {
