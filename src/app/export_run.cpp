@@ -1,5 +1,8 @@
 #include "app/export_run.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "app/export_pipeline.h"
 #include "platform/error.h"
 #include "platform/system.h"
@@ -27,6 +30,20 @@ void checkPathsApart(const std::string& gpxPath, const std::string& poiPath,
     }
 }
 
+/// Names the output folder itself when it is missing or no folder: a message about a file in
+/// it would name a file the user never chose.
+void requireOutputFolder(const std::string& directory) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(toPath(directory), error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        throw Error("Das Ausgabeverzeichnis " + absolutePath(directory) + " existiert nicht");
+    }
+    if (!error && !std::filesystem::is_directory(status)) {
+        throw Error(absolutePath(directory) + " ist kein Verzeichnis");
+    }
+    // Anything else (no access to a folder above it, say) the file's own failure tells.
+}
+
 /// What the pipeline needs of `request`.
 ExportSettings settingsOf(const ExportRequest& request) {
     return ExportSettings{request.pageTitle, request.layerTitle,       request.poiName,
@@ -37,6 +54,7 @@ ExportSettings settingsOf(const ExportRequest& request) {
 
 ExportOutcome runExport(const ExportRequest& request) {
     ExportOutcome outcome;
+    requireOutputFolder(request.directory);
     outcome.outputDirectory = withTrailingSeparator(request.directory);
     outcome.pagePath = outcome.outputDirectory + request.htmlName;
     const GpxSource source = GpxSource::file(request.gpxPath);

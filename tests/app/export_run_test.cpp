@@ -8,7 +8,9 @@
 #include "platform/error.h"
 #include "platform/system.h"
 #include "support/export_request.h"
+#include "support/output_collisions.h"
 #include "support/temp_dir.h"
+#include "support/window_cases.h"
 
 namespace tramkel {
 namespace {
@@ -132,13 +134,9 @@ TEST(CompletionMessage, CountsWhatWasExportedAndWhatWasLeftOutInBothLanguages) {
 }
 
 TEST(FailureText, AddsAFullStopAfterCharactersThatSortAfterIt) {
-    EXPECT_EQ(failureText("'x' ist kein gültiger Gleitkommawert"),
-              "'x' ist kein gültiger Gleitkommawert.");
-    EXPECT_EQ(failureText("in Zeile 4"), "in Zeile 4.");
-    EXPECT_EQ(failureText("Ende."), "Ende.");
-    EXPECT_EQ(failureText("Klammer)"), "Klammer)");
-    EXPECT_EQ(failureText("gültig ü"), "gültig ü.");
-    EXPECT_EQ(failureText(""), "");
+    for (const test::FullStopCase& c : test::kFullStopCases) {
+        EXPECT_EQ(failureText(c.message), c.shown);
+    }
 }
 
 // A failed run writes nothing under the output names and leaves nothing beside them.
@@ -168,23 +166,27 @@ TEST_F(ExportRun, BadCoordinateNamesTheWaypointAndItsAttribute) {
     EXPECT_EQ(message, "Der 2. Wegpunkt, Attribut \"lat\": 'x' ist kein gültiger Gleitkommawert");
 }
 
+// The cases that need no links, which every system can make; the faults' tests run them all.
 TEST_F(ExportRun, RefusesOutputsThatNameTheInputOrEachOther) {
     ExportRequest r = request();
-    const std::string original = readBytes(gpxPath);
-
-    r.poiName = "in.gpx";
-    EXPECT_NE(failureOf(r).find("ist die GPX-Datei selbst"), std::string::npos);
-    r.poiName = "./sub/../in.gpx";
+    r.gpxPath = dir.file("caches.gpx");
+    writeBytes(r.gpxPath, kTwoWaypoints);
     fs::create_directory(dir.path() / "sub");
-    EXPECT_NE(failureOf(r).find("ist die GPX-Datei selbst"), std::string::npos);
-    r.poiName = "gpx.txt";
-    r.htmlName = "in.gpx";
-    EXPECT_NE(failureOf(r).find("ist die GPX-Datei selbst"), std::string::npos);
-    r.htmlName = "gpx.txt";
-    EXPECT_NE(failureOf(r).find("dieselbe Datei"), std::string::npos);
-
-    EXPECT_EQ(readBytes(gpxPath), original);
-    EXPECT_FALSE(fs::exists(dir.file("gpx.txt")));
+    fs::create_directory(dir.path() / "out");
+    for (const test::OutputCollision& c : test::kOutputCollisions) {
+        if (c.needsLinks) {
+            continue;
+        }
+        SCOPED_TRACE(std::string(c.directory) + " " + c.poiName + " " + c.htmlName);
+        r.directory = (dir.path() / c.directory).string();
+        r.poiName = c.poiName;
+        r.htmlName = c.htmlName;
+        EXPECT_NE(failureOf(r).find(c.expected), std::string::npos) << failureOf(r);
+        EXPECT_EQ(readBytes(r.gpxPath), kTwoWaypoints);
+        EXPECT_EQ(test::filesIn(dir.path()),
+                  (std::vector<std::string>{"caches.gpx", "in.gpx", "out", "sub"}));
+        EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
+    }
 }
 
 TEST_F(ExportRun, MissingGpxFileLeavesTheEarlierFiles) {
@@ -194,6 +196,31 @@ TEST_F(ExportRun, MissingGpxFileLeavesTheEarlierFiles) {
     EXPECT_EQ(failureOf(r).rfind("Datei " + r.gpxPath + " kann nicht geöffnet werden. ", 0), 0u);
     EXPECT_EQ(readBytes(dir.file("gpx.txt")), "old rows\r\n");
     EXPECT_FALSE(fs::exists(dir.file("gpx.html")));
+}
+
+// The message names the folder the user gave, not a file in it they never chose.
+TEST_F(ExportRun, AnOutputFolderThatIsMissingOrNoFolderIsNamedAsSuch) {
+    writeBytes(dir.file("datei"), "kein Ordner");
+    const std::string folder = dir.path().string() + kDirectorySeparator;
+    const struct {
+        const char* directory;
+        bool singleFile;
+        std::string expected;
+    } cases[] = {
+        {"o1", false, "Das Ausgabeverzeichnis " + folder + "o1 existiert nicht"},
+        {"o1", true, "Das Ausgabeverzeichnis " + folder + "o1 existiert nicht"},
+        {"datei", false, folder + "datei ist kein Verzeichnis"},
+        {"datei", true, folder + "datei ist kein Verzeichnis"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.directory);
+        ExportRequest r = request();
+        r.directory = dir.file(c.directory);
+        r.singleFile = c.singleFile;
+        EXPECT_EQ(failureOf(r), c.expected);
+    }
+    EXPECT_FALSE(fs::exists(dir.file("o1")));
+    EXPECT_EQ(readBytes(dir.file("datei")), "kein Ordner");
 }
 
 // Messages name files the way the user would write them, and show what the file holds without
