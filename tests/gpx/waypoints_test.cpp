@@ -34,7 +34,9 @@ Read readGpx(std::string gpx, char separator = '.') {
     XmlDocumentService document;
     document.loadXml(std::move(gpx));
     Read read;
-    read.summary = readWaypoints(document, separator, [&](const Waypoint& w) {
+    GpxReadOptions options;
+    options.decimalSeparator = separator;
+    read.summary = readWaypoints(document, options, [&](const Waypoint& w) {
         read.waypoints.push_back(
             ReadWaypoint{std::string(w.latitudeText), std::string(w.longitudeText), w.latitude,
                          w.longitude, kept(w.name), kept(w.urlName), kept(w.url),
@@ -159,11 +161,15 @@ TEST(ReadWaypoints, RefusesAMissingOrBadCoordinateNamingTheWaypoint) {
     EXPECT_EQ(failure("<gpx><wpt lat='1' lon='1'/><wpt lon='2'><name>GC2</name></wpt></gpx>"),
               "Der 2. Wegpunkt \"GC2\" hat kein Attribut \"lat\"");
     EXPECT_EQ(failure("<gpx><wpt lat='1'/></gpx>"), "Der 1. Wegpunkt hat kein Attribut \"lon\"");
-    // A child waypoint with empty coordinates, as some Opencaching exports write them.
+    // Both empty means "no position"; one of them empty is a broken coordinate.
     EXPECT_EQ(failure("<gpx><wpt lat='48.88' lon='9.17'><name>OCDDD2</name></wpt>"
                       "<wpt lat='48.885' lon='9.175'><name>01</name></wpt>"
-                      "<wpt lat='' lon=''><name>05</name></wpt></gpx>"),
+                      "<wpt lat='' lon='9'><name>05</name></wpt></gpx>"),
               "Der 3. Wegpunkt \"05\", Attribut \"lat\": '' ist kein gültiger Gleitkommawert");
+    EXPECT_EQ(failure("<gpx><wpt lat='0' lon=''/></gpx>"),
+              "Der 1. Wegpunkt, Attribut \"lon\": '' ist kein gültiger Gleitkommawert");
+    EXPECT_EQ(failure("<gpx><wpt lat='' lon=''/><wpt lat='0' lon='x'/></gpx>"),
+              "Der 2. Wegpunkt, Attribut \"lon\": 'x' ist kein gültiger Gleitkommawert");
     EXPECT_EQ(failure("<gpx><wpt lat='1' lon='NaN'/></gpx>"),
               "Der 1. Wegpunkt, Attribut \"lon\": 'NaN' ist kein gültiger Gleitkommawert");
     EXPECT_EQ(failure("<gpx><wpt lat='50.5x' lon='1'><name>A &amp; B</name></wpt></gpx>", ','),
