@@ -30,7 +30,8 @@ void checkPathsApart(const std::string& gpxPath, const std::string& poiPath,
 /// What the pipeline needs of `request`.
 ExportSettings settingsOf(const ExportRequest& request) {
     return ExportSettings{request.pageTitle, request.layerTitle,       request.poiName,
-                          request.language,  request.decimalSeparator, request.singleFile};
+                          request.language,  request.decimalSeparator, request.singleFile,
+                          request.detailed,  request.withFinals};
 }
 
 }  // namespace
