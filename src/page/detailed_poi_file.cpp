@@ -63,6 +63,9 @@ std::string typeKey(std::string_view type) {
             key += next;
         }
     }
+    if (key.ends_with(' ')) {
+        key.pop_back();
+    }
     if (key.ends_with(" cache")) {
         key.resize(key.size() - 6);
     }
@@ -281,6 +284,13 @@ std::string_view firstCharacters(std::string_view text, std::size_t count) {
 
 WaypointKind kindOf(const Waypoint& waypoint) {
     const std::string_view type = trimmed(waypoint.type);
+    // A type that says "Waypoint|" wins over a cache element: a final location must never pass
+    // for a cache and so show a puzzle's answer.
+    const std::string_view childType = after(type, "Waypoint|");
+    if (!childType.empty()) {
+        const std::string_view glyph = childGlyphOf(childType);
+        return {glyph.empty() ? "waypoint" : glyph, childType};
+    }
     const std::string_view cacheType = withoutFoundMark(after(type, "Geocache|"));
     if (waypoint.cache || !cacheType.empty()) {
         // The type of the waypoint first, then the one the cache extension states.
@@ -295,11 +305,6 @@ WaypointKind kindOf(const Waypoint& waypoint) {
             return {"other", cacheType};
         }
         return {"other", stated.empty() ? withoutFoundMark(type) : stated};
-    }
-    const std::string_view childType = after(type, "Waypoint|");
-    if (!childType.empty()) {
-        const std::string_view glyph = childGlyphOf(childType);
-        return {glyph.empty() ? "waypoint" : glyph, childType};
     }
     if (const std::string_view glyph = childGlyphOf(waypoint.symbol); !glyph.empty()) {
         return {glyph, type.empty() ? trimmed(waypoint.symbol) : type};

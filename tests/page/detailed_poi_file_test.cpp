@@ -88,6 +88,8 @@ TEST(KindOf, TellsEveryCacheFamilyAndChildKind) {
         {at("Waypoint|Reference Point"), "reference", "Reference Point"},
         {at("Waypoint|Flag, Green", "Flag, Green"), "waypoint", "Flag, Green"},
         {at("", "Final Location"), "final", "Final Location"},
+        {cacheOf("Waypoint|Final Location"), "final", "Final Location"},
+        {cacheOf("Geocache|Multi- "), "multi", "Multi-"},
         {at("user", "Trailhead"), "trailhead", "user"},
         // Anything else.
         {at("user", "Summit"), "other", "user"},
