@@ -174,10 +174,16 @@ void readLines(const XmlDocumentService& document, char decimalSeparator, const 
             sink(line);
         }
     };
-    const XmlNodeList lines = document.selectNodes(XmlPath("/gpx/trk | /gpx/rte"));
-    for (std::size_t i = 0; i < lines.length(); ++i) {
-        const XmlNode element = lines.item(i);
+    const XmlNodeList roots = document.selectNodes(XmlPath("/gpx"));
+    if (roots.length() == 0) {
+        return;
+    }
+    // The root's children in turn: tracks and routes in the order the file gives them.
+    for (XmlNode element = roots.item(0).firstChild(); element; element = element.nextSibling()) {
         line.route = element.isElementNamed("rte");
+        if (!line.route && !element.isElementNamed("trk")) {
+            continue;
+        }
         line.name = childText(element, namePath, nameBuffer);
         if (line.route) {
             collect(element, "rtept");
