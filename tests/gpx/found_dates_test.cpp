@@ -206,14 +206,14 @@ TEST(FoundDateTexts, TakesOnlyTheDatesOfFindsAndOfLogsWithoutAType) {
 
 // A log whose type comes after many other children is read as far as it takes.
 TEST(FoundDateTexts, FindsTheTypeOfALogAfterManyChildren) {
-    std::string comments;
+    std::string others;
     for (int i = 0; i < 1000; ++i) {
-        comments += "<!---->";
+        others += "<x/>";
     }
     for (const bool walk : {false, true}) {
         std::vector<std::string> dates =
-            datesOf(logsXml({comments + "<groundspeak:type>Write note</groundspeak:type>",
-                             comments + "<groundspeak:type>Found it</groundspeak:type>"},
+            datesOf(logsXml({others + "<groundspeak:type>Write note</groundspeak:type>",
+                             others + "<groundspeak:type>Found it</groundspeak:type>"},
                             walk));
         if (walk) {
             dates.pop_back();
