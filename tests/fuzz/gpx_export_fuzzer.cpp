@@ -111,8 +111,8 @@ void checkPoiText(const std::string& text, std::size_t waypointCount, InterfaceL
 }
 
 /// The page holds every template line, the markers replaced: four coordinate and four banner
-/// lines, one line each for the title and the layer statement. No number in it is infinite or not
-/// a number.
+/// lines, one line each for the title and the layer statement, none for the detailed map's parts.
+/// No number in it is infinite or not a number.
 void checkPage(const std::string& page, const ExportSummary& summary) {
     for (const double value :
          {summary.minLatitude, summary.minLongitude, summary.maxLatitude, summary.maxLongitude,
@@ -122,7 +122,11 @@ void checkPage(const std::string& page, const ExportSummary& summary) {
     std::size_t expectedLines = 0;
     for (const std::string_view line : pageTemplateLines()) {
         const PageMarker marker = pageMarkerOf(line);
-        expectedLines += (marker == PageMarker::Variables || marker == PageMarker::Banner) ? 4 : 1;
+        if (marker == PageMarker::Variables || marker == PageMarker::Banner) {
+            expectedLines += 4;
+        } else if (marker != PageMarker::Details) {
+            expectedLines += 1;
+        }
     }
     std::size_t lines = 0;
     for (std::size_t pos = page.find("\r\n"); pos != std::string::npos;
