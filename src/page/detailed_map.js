@@ -179,14 +179,18 @@ var tramkelDetailedMap = (function () {
 		ctx.restore();
 	}
 
+	// Glyphs are kept by a name of their look, which the symbolizers carry as their graphic;
+	// only the legend and the popups need a real image address, made when first asked for.
 	function glyphEntry(key, width, height, paint) {
-		var entry = glyphCache[key];
+		var name = "tramkel-glyph:" + key;
+		var entry = glyphCache[name];
 		if (!entry) {
 			var canvas = newCanvas(width, height);
 			paint(canvas.getContext("2d"));
-			entry = glyphCache[key] = {canvas: canvas, url: canvas.toDataURL(), width: width,
-				height: height};
-			glyphCache[entry.url] = entry;
+			entry = glyphCache[name] = {canvas: canvas, name: name, width: width, height: height,
+				address: null, url: function () {
+					return this.address || (this.address = this.canvas.toDataURL());
+				}};
 		}
 		return entry;
 	}
@@ -435,39 +439,42 @@ var tramkelDetailedMap = (function () {
 		return isNaN(value) ? null : value;
 	}
 
-	// Gives every feature what the map needs of it, and joins children to their caches: by the
-	// parent column where it names a cache here, else by the child's code after its two-letter
-	// prefix against the caches' codes with or without theirs.
-	function prepare(features, projection) {
+	// Gives a feature what the map needs of it, once, as it is read.
+	function describe(feature) {
+		var a = feature.attributes;
+		var kind = classOfRow(a);
+		var state = STATES.indexOf(a.status) >= 0 ? a.status : "available";
+		var found = a.found == "yes";
+		feature.tramkel = {
+			child: kind.child, glyph: kind.glyph, state: state, found: found,
+			code: given(a.code), name: given(a.name), difficulty: ratingOf(a.difficulty),
+			terrain: ratingOf(a.terrain), size: given(a.size).toLowerCase(), visible: true,
+			key: kind.child ? "child|" + kind.glyph : "cache|" + kind.glyph + "|" + state + "|" + found
+		};
+		a.kind = kind.child ? "child" : "cache";
+	}
+
+	// Joins children to their caches: by the parent column where it names a cache here, else by
+	// the child's code after its two-letter prefix against the caches' codes with or without
+	// theirs.
+	function prepare(features) {
 		var byCode = {};
 		var byTail = {};
 		var caches = [];
 		var children = [];
 		for (var i = 0; i < features.length; ++i) {
 			var feature = features[i];
-			var a = feature.attributes;
-			var kind = classOfRow(a);
-			var state = STATES.indexOf(a.status) >= 0 ? a.status : "available";
-			var code = given(a.code);
-			feature.tramkel = {
-				child: kind.child, glyph: kind.glyph, state: state, found: a.found == "yes",
-				code: code, name: given(a.name), difficulty: ratingOf(a.difficulty),
-				terrain: ratingOf(a.terrain), size: given(a.size).toLowerCase(), visible: true
-			};
-			feature.tramkel.key = kind.child ? "child|" + kind.glyph :
-				"cache|" + kind.glyph + "|" + state + "|" + feature.tramkel.found;
-			a.kind = kind.child ? "child" : "cache";
-			if (kind.child) {
+			if (feature.tramkel.child) {
 				children.push(feature);
-			} else {
-				caches.push(feature);
-				var upper = code.toUpperCase();
-				if (upper && !byCode.hasOwnProperty(upper)) {
-					byCode[upper] = feature;
-				}
-				if (upper.length > 2 && !byTail.hasOwnProperty(upper.substring(2))) {
-					byTail[upper.substring(2)] = feature;
-				}
+				continue;
+			}
+			caches.push(feature);
+			var upper = feature.tramkel.code.toUpperCase();
+			if (upper && !byCode.hasOwnProperty(upper)) {
+				byCode[upper] = feature;
+			}
+			if (upper.length > 2 && !byTail.hasOwnProperty(upper.substring(2))) {
+				byTail[upper.substring(2)] = feature;
 			}
 		}
 		for (var c = 0; c < children.length; ++c) {
@@ -479,7 +486,6 @@ var tramkelDetailedMap = (function () {
 				(own && byTail.hasOwnProperty(own) && byTail[own]) || null;
 			child.tramkel.parent = parent;
 			if (parent) {
-				(parent.tramkel.children || (parent.tramkel.children = [])).push(child);
 				var line = new OpenLayers.Feature.Vector(new OpenLayers.Geometry.LineString([
 					child.geometry.clone(), parent.geometry.clone()]), {kind: "line"});
 				line.tramkel = {line: true, key: "line"};
@@ -487,6 +493,38 @@ var tramkelDetailedMap = (function () {
 			}
 		}
 		return {caches: caches, children: children, all: features, byCode: byCode};
+	}
+
+	// Reads the rows with the text format a few thousand at a time, so that no single task keeps
+	// the page from answering for long; lines as the format takes them (comments, the header
+	// first, a last line without a line end left out).
+	var ROWS_PER_STEP = 4000;
+	function readRows(format, text, done) {
+		var lines = text.split("\n");
+		var end = lines.length - 1;
+		var first = 0;
+		while (first < end && lines[first].replace(/^\s*/, "").charAt(0) == "#") {
+			++first;
+		}
+		var header = lines[first] + "\n";
+		var features = [];
+		var next = first + 1;
+		function step() {
+			var stop = Math.min(end, next + ROWS_PER_STEP);
+			var read = next < stop ? format.read(header + lines.slice(next, stop).join("\n") + "\n") : [];
+			for (var i = 0; i < read.length; ++i) {
+				describe(read[i]);
+				features.push(read[i]);
+			}
+			next = stop;
+			if (next < end) {
+				window.setTimeout(step, 0);
+			} else {
+				done(features);
+			}
+		}
+		// Even the first step waits: the page sets its view right after the map is made.
+		window.setTimeout(first >= end ? function () { done(features); } : step, 0);
 	}
 
 	// ---- The page's pieces of markup, all built as elements ----
@@ -572,7 +610,7 @@ var tramkelDetailedMap = (function () {
 		var texts = TEXTS[language];
 		addPageSettings();
 
-		var data = prepare([], map.getProjectionObject());
+		var data = prepare([]);
 		// What the address asked for when the page opened, before the page's own moves rewrite it.
 		var openingView = readAddress();
 		var popup = null;
@@ -583,7 +621,7 @@ var tramkelDetailedMap = (function () {
 		// once per look instead of once per feature and redraw keeps pans cheap.
 		function styleFor(selected) {
 			var context = {
-				graphic: function (feature) { return glyphOf(feature, selected).url; },
+				graphic: function (feature) { return glyphOf(feature, selected).name; },
 				width: function (feature) { return glyphOf(feature, selected).width; },
 				height: function (feature) { return glyphOf(feature, selected).height; }
 			};
@@ -727,7 +765,7 @@ var tramkelDetailedMap = (function () {
 			var head = element("div");
 			var glyph = glyphOf(feature, false);
 			var image = element("img");
-			image.src = glyph.url;
+			image.src = glyph.url();
 			image.width = glyph.width / 1.4;
 			image.height = glyph.height / 1.4;
 			image.alt = "";
@@ -953,7 +991,7 @@ var tramkelDetailedMap = (function () {
 			item.appendChild(box);
 			if (image) {
 				var img = element("img");
-				img.src = image.url;
+				img.src = image.url();
 				img.width = image.width;
 				img.height = image.height;
 				img.alt = "";
@@ -1097,7 +1135,7 @@ var tramkelDetailedMap = (function () {
 				var item = element("label");
 				var img = element("img");
 				var glyph = childGlyph(k, false);
-				img.src = glyph.url;
+				img.src = glyph.url();
 				img.width = glyph.width;
 				img.height = glyph.height;
 				img.alt = "";
@@ -1129,7 +1167,7 @@ var tramkelDetailedMap = (function () {
 			var clusterItem = element("label");
 			var clusterImage = element("img");
 			var example = clusterGlyph(12, false);
-			clusterImage.src = example.url;
+			clusterImage.src = example.url();
 			clusterImage.width = 26;
 			clusterImage.height = 26;
 			clusterImage.alt = "";
@@ -1212,7 +1250,7 @@ var tramkelDetailedMap = (function () {
 		// ---- The rows ----
 
 		function show(features) {
-			data = prepare(features, map.getProjectionObject());
+			data = prepare(features);
 			fillPanel();
 			applyFilters();
 			layer.addFeatures(features);
@@ -1242,9 +1280,15 @@ var tramkelDetailedMap = (function () {
 			}
 		}
 
+		function showText(text) {
+			readRows(format, text, function (features) {
+				show(features);
+				settle();
+			});
+		}
+
 		if (options.rows) {
-			show(format.read(options.rows.join("\r\n") + "\r\n"));
-			window.setTimeout(settle, 0);
+			showText(options.rows.join("\r\n") + "\r\n");
 		} else if (options.poi) {
 			fillPanel();
 			OpenLayers.Request.GET({
@@ -1254,10 +1298,10 @@ var tramkelDetailedMap = (function () {
 					// refused, as it refuses a page on disk its neighbour file.
 					if (!request.responseText) {
 						panel.message.textContent = texts.loadFailed;
+						settle();
 					} else {
-						show(format.read(request.responseText));
+						showText(request.responseText);
 					}
-					settle();
 				},
 				failure: function () {
 					panel.message.textContent = texts.loadFailed;
@@ -1277,7 +1321,7 @@ var tramkelDetailedMap = (function () {
 			panel: panel,
 			tracks: trackLayer,
 			popup: function () { return popup; },
-			glyph: function (feature) { return glyphOf(feature, false).url; }
+			glyph: function (feature) { return glyphOf(feature, false).url(); }
 		};
 		return layer;
 	}

@@ -249,7 +249,7 @@ describe('the detailed map over HTTP', () => {
         const counts = await session.page.evaluate(() => {
             const layer = map.layers.find((l) => l.tramkel);
             return layer.features.filter((f) => f.tramkel.cluster).map((f) =>
-                [f.attributes.count, layer.styleMap.createSymbolizer(f, 'default').externalGraphic]);
+                [f.attributes.count, layer.tramkel.glyph(f)]);
         });
         const imageOf = new Map(counts);
         assert.equal(new Set(imageOf.values()).size, imageOf.size, 'each count draws its own number');
