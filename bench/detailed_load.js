@@ -196,6 +196,9 @@ async function measure(browser, address, localOrigin, kind, count) {
         await page.goto(address, { waitUntil: 'commit' });
         await page.waitForFunction(steps.drawn, count, { polling: 'raf', timeout: 180000 });
         const drawn = await page.evaluate(() => performance.now());
+        // From the moment the last byte of the points arrived: what the page's own script costs.
+        const arrived = await page.evaluate(() => Math.max(0, ...performance.getEntriesByType('resource')
+            .filter((e) => /\.txt$/.test(e.name)).map((e) => e.responseEnd)));
         await page.waitForTimeout(300);
         const step = (action) => page.evaluate(async (source) => {
             const start = performance.now();
@@ -210,7 +213,7 @@ async function measure(browser, address, localOrigin, kind, count) {
         await page.waitForTimeout(300);
         const memory = rendererMegabytes();
         const longest = await page.evaluate(() => window.benchLongest);
-        return { drawn, zoom, pan, memory, longest };
+        return { drawn, fromData: drawn - arrived, zoom, pan, memory, longest };
     } finally {
         await context.close();
     }
@@ -249,7 +252,7 @@ async function main([runsText, ...gpxFiles]) {
                 const floorMedian = {};
                 variants.forEach(([kind, name], i) => {
                     const m = {};
-                    for (const key of ['drawn', 'zoom', 'pan', 'memory', 'longest']) {
+                    for (const key of ['drawn', 'fromData', 'zoom', 'pan', 'memory', 'longest']) {
                         m[key] = median(results[i].map((r) => r[key]));
                     }
                     if (kind === 'floor') {
@@ -257,6 +260,7 @@ async function main([runsText, ...gpxFiles]) {
                     }
                     const ratio = (key) => (kind === 'floor' ? '' : ` (${(m[key] / floorMedian[key]).toFixed(2)}x)`);
                     rows.push([count, name, `${m.drawn.toFixed(0)}${ratio('drawn')}`,
+                        `${m.fromData.toFixed(0)}${ratio('fromData')}`,
                         `${m.zoom.toFixed(0)}${ratio('zoom')}`, `${m.pan.toFixed(0)}${ratio('pan')}`,
                         `${m.memory.toFixed(0)}${ratio('memory')}`, m.longest.toFixed(0)]);
                 });
@@ -268,8 +272,8 @@ async function main([runsText, ...gpxFiles]) {
     } finally {
         await browser.close();
     }
-    console.log(`| caches | page | ms to drawn | ms zoom step | ms pan | renderer MB | longest task ms |`);
-    console.log('|---:|---|---:|---:|---:|---:|---:|');
+    console.log(`| caches | page | ms to drawn | ms from data to drawn | ms zoom step | ms pan | renderer MB | longest task ms |`);
+    console.log('|---:|---|---:|---:|---:|---:|---:|---:|');
     for (const row of rows) {
         console.log(`| ${row.join(' | ')} |`);
     }

@@ -371,28 +371,55 @@ var tramkelDetailedMap = (function () {
 						continue;
 					}
 					var g = feature.geometry;
-					var key = Math.floor(g.x / cell) * 8388608 + Math.floor(g.y / cell);
-					var members = cells.get(key);
-					if (members) {
-						members.push(feature);
+					var gx = Math.floor(g.x / cell);
+					var gy = Math.floor(g.y / cell);
+					// |gy| stays below 2^22 at every zoom the map has
+					var key = gx * 8388608 + gy;
+					var place = cells.get(key);
+					if (place) {
+						place.members.push(feature);
+						place.x += g.x;
+						place.y += g.y;
 					} else {
-						cells.set(key, [feature]);
+						cells.set(key, {gx: gx, gy: gy, members: [feature], x: g.x, y: g.y, gone: false});
 					}
 				}
+				// Caches close to each other on both sides of a cell's edge would overlap: a cell
+				// takes in a neighbour whose caches lie within a cell's width of its own.
+				cells.forEach(function (place) {
+					if (place.gone) {
+						return;
+					}
+					for (var dx = -1; dx <= 1; ++dx) {
+						for (var dy = -1; dy <= 1; ++dy) {
+							var other = (dx || dy) && cells.get((place.gx + dx) * 8388608 + place.gy + dy);
+							if (!other || other.gone) {
+								continue;
+							}
+							var n = place.members.length;
+							var o = other.members.length;
+							if (Math.abs(place.x / n - other.x / o) < cell &&
+								Math.abs(place.y / n - other.y / o) < cell) {
+								other.gone = true;
+								place.members = place.members.concat(other.members);
+								place.x += other.x;
+								place.y += other.y;
+							}
+						}
+					}
+				});
 				var clusters = [];
-				cells.forEach(function (members) {
+				cells.forEach(function (place) {
+					var members = place.members;
+					if (place.gone) {
+						return;
+					}
 					if (members.length == 1) {
 						clusters.push(members[0]);
 						return;
 					}
-					var x = 0;
-					var y = 0;
-					for (var m = 0; m < members.length; ++m) {
-						x += members[m].geometry.x;
-						y += members[m].geometry.y;
-					}
-					var cluster = new OpenLayers.Feature.Vector(
-						new OpenLayers.Geometry.Point(x / members.length, y / members.length),
+					var cluster = new OpenLayers.Feature.Vector(new OpenLayers.Geometry.Point(
+						place.x / members.length, place.y / members.length),
 						{count: members.length, kind: "cluster"});
 					cluster.cluster = members;
 					cluster.tramkel = {cluster: true, count: members.length, key: "cluster|" +
@@ -458,8 +485,8 @@ var tramkelDetailedMap = (function () {
 	// the child's code after its two-letter prefix against the caches' codes with or without
 	// theirs.
 	function prepare(features) {
-		var byCode = {};
-		var byTail = {};
+		var byCode = new Map();
+		var byTail = new Map();
 		var caches = [];
 		var children = [];
 		for (var i = 0; i < features.length; ++i) {
@@ -470,20 +497,19 @@ var tramkelDetailedMap = (function () {
 			}
 			caches.push(feature);
 			var upper = feature.tramkel.code.toUpperCase();
-			if (upper && !byCode.hasOwnProperty(upper)) {
-				byCode[upper] = feature;
+			if (upper && !byCode.has(upper)) {
+				byCode.set(upper, feature);
 			}
-			if (upper.length > 2 && !byTail.hasOwnProperty(upper.substring(2))) {
-				byTail[upper.substring(2)] = feature;
+			if (upper.length > 2 && !byTail.has(upper.substring(2))) {
+				byTail.set(upper.substring(2), feature);
 			}
 		}
 		for (var c = 0; c < children.length; ++c) {
 			var child = children[c];
 			var named = given(child.attributes.parent).toUpperCase();
 			var own = child.tramkel.code.toUpperCase().substring(2);
-			var parent = (named && byCode.hasOwnProperty(named) && byCode[named]) ||
-				(own && byCode.hasOwnProperty(own) && byCode[own]) ||
-				(own && byTail.hasOwnProperty(own) && byTail[own]) || null;
+			var parent = (named && byCode.get(named)) || (own && byCode.get(own)) ||
+				(own && byTail.get(own)) || null;
 			child.tramkel.parent = parent;
 			if (parent) {
 				var line = new OpenLayers.Feature.Vector(new OpenLayers.Geometry.LineString([
@@ -500,31 +526,47 @@ var tramkelDetailedMap = (function () {
 	// first, a last line without a line end left out).
 	var ROWS_PER_STEP = 4000;
 	function readRows(format, text, done) {
-		var lines = text.split("\n");
-		var end = lines.length - 1;
-		var first = 0;
-		while (first < end && lines[first].replace(/^\s*/, "").charAt(0) == "#") {
-			++first;
+		var at = 0;
+		var header = null;
+		// Comment lines before the header row are the format's to skip, as in the rest.
+		while (header === null && at < text.length) {
+			var lineEnd = text.indexOf("\n", at);
+			if (lineEnd < 0) {
+				break;
+			}
+			var line = text.substring(at, lineEnd + 1);
+			at = lineEnd + 1;
+			if (line.replace(/^\s*/, "").charAt(0) != "#") {
+				header = line;
+			}
 		}
-		var header = lines[first] + "\n";
 		var features = [];
-		var next = first + 1;
 		function step() {
-			var stop = Math.min(end, next + ROWS_PER_STEP);
-			var read = next < stop ? format.read(header + lines.slice(next, stop).join("\n") + "\n") : [];
+			var stop = at;
+			for (var n = 0; n < ROWS_PER_STEP && stop < text.length; ++n) {
+				var next = text.indexOf("\n", stop);
+				if (next < 0) {
+					break;
+				}
+				stop = next + 1;
+			}
+			// Only whole lines go in: the format drops a last line without a line end.
+			var read = stop > at ? format.read(header + text.substring(at, stop)) : [];
 			for (var i = 0; i < read.length; ++i) {
 				describe(read[i]);
 				features.push(read[i]);
 			}
-			next = stop;
-			if (next < end) {
+			var more = stop > at && text.indexOf("\n", stop) >= 0;
+			at = stop;
+			if (more) {
 				window.setTimeout(step, 0);
 			} else {
+				text = null;
 				done(features);
 			}
 		}
 		// Even the first step waits: the page sets its view right after the map is made.
-		window.setTimeout(first >= end ? function () { done(features); } : step, 0);
+		window.setTimeout(header === null ? function () { done(features); } : step, 0);
 	}
 
 	// ---- The page's pieces of markup, all built as elements ----
@@ -642,8 +684,20 @@ var tramkelDetailedMap = (function () {
 		var createSymbolizer = styleMap.createSymbolizer;
 		var symbolizers = {};
 		styleMap.createSymbolizer = function (feature, intent) {
-			var key = (intent || "default") + "|" + feature.tramkel.key;
-			return symbolizers[key] || (symbolizers[key] = createSymbolizer.call(this, feature, intent));
+			var t = feature.tramkel;
+			var selected = intent == "select";
+			var known = selected ? t.selectStyle : t.defaultStyle;
+			if (known) {
+				return known;
+			}
+			var key = (intent || "default") + "|" + t.key;
+			var style = symbolizers[key] || (symbolizers[key] = createSymbolizer.call(this, feature, intent));
+			if (selected) {
+				t.selectStyle = style;
+			} else if (!intent || intent == "default") {
+				t.defaultStyle = style;
+			}
+			return style;
 		};
 
 		var strategy = new c.Cluster();
@@ -655,6 +709,18 @@ var tramkelDetailedMap = (function () {
 			styleMap: styleMap,
 			displayInLayerSwitcher: true
 		});
+		// The canvas redraws every feature after each move anyway, so the layer's list of
+		// features left undrawn only costs time: with tens of thousands it is most of a zoom.
+		layer.drawFeature = function (feature, style) {
+			if (!this.drawn) {
+				return;
+			}
+			if (typeof style != "object") {
+				style = feature.style || this.styleMap.createSymbolizer(feature, style || feature.renderIntent);
+			}
+			this.renderer.drawFeature(feature, style);
+		};
+
 		// Re-clustering before the layer draws at a new zoom saves drawing the old clusters once.
 		layer.moveTo = function (bounds, zoomChanged, dragging) {
 			if ((zoomChanged || !this.drawn) && strategy.features &&
@@ -962,6 +1028,9 @@ var tramkelDetailedMap = (function () {
 
 		function findByCode(code) {
 			var upper = String(code).toUpperCase();
+			if (data.byCode.has(upper)) {
+				return data.byCode.get(upper);
+			}
 			for (var i = 0; i < data.all.length; ++i) {
 				if (data.all[i].tramkel.code.toUpperCase() == upper) {
 					return data.all[i];
@@ -1291,23 +1360,26 @@ var tramkelDetailedMap = (function () {
 			showText(options.rows.join("\r\n") + "\r\n");
 		} else if (options.poi) {
 			fillPanel();
-			OpenLayers.Request.GET({
-				url: options.poi,
-				success: function (request) {
-					// A file always has its header row; nothing at all is a request the browser
-					// refused, as it refuses a page on disk its neighbour file.
-					if (!request.responseText) {
-						panel.message.textContent = texts.loadFailed;
-						settle();
-					} else {
-						showText(request.responseText);
-					}
-				},
-				failure: function () {
-					panel.message.textContent = texts.loadFailed;
-					settle();
+			// The browser's own request: the library's wrapper copies the whole text received
+			// so far at every progress event: a third of a second more for 50,000 caches.
+			var request = new XMLHttpRequest();
+			var failed = function () {
+				panel.message.textContent = texts.loadFailed;
+				settle();
+			};
+			request.onload = function () {
+				// A file always has its header row; an empty answer is a refusal too.
+				var ok = (request.status == 0 || (request.status >= 200 && request.status < 300)) &&
+					request.responseText;
+				if (ok) {
+					showText(request.responseText);
+				} else {
+					failed();
 				}
-			});
+			};
+			request.onerror = failed;
+			request.open("GET", options.poi);
+			request.send();
 		} else {
 			fillPanel();
 			window.setTimeout(settle, 0);

@@ -9,7 +9,8 @@ const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
 const h = require('./harness');
-const { writeDetailedPage } = require('./detailed_page');
+const fs = require('node:fs');
+const { columns, poiRow, writeDetailedPage } = require('./detailed_page');
 const fixture = require('./fixtures/detailed');
 
 const classes = ['traditional', 'multi', 'mystery', 'virtual', 'event', 'lab', 'other'];
@@ -205,7 +206,7 @@ describe('the detailed map over HTTP', () => {
         await session.page.click('.tramkelToggle');
         await session.page.setChecked('[data-filter="children"] input', false);
         const badges = { found: [13, -13], disabled: [13, 13], archived: [-13, 13] };
-        for (const cache of fixture.caches.filter((c) => !isChild(c) && !/SAME/.test(c.code))) {
+        for (const cache of fixture.caches.filter((c) => !isChild(c) && !/SAME|PAIR/.test(c.code))) {
             await view(session.page, 17, cache.code);
             const drawn = await session.page.evaluate(([code, corners]) => {
                 const layer = map.layers.find((l) => l.tramkel);
@@ -261,6 +262,17 @@ describe('the detailed map over HTTP', () => {
         assert.ok(await session.page.evaluate(() => map.getZoom()) > 9, 'the click zoomed in');
         assert.ok(closer.filter((f) => f.kind !== 'line').length > far.length, 'the cluster parted');
 
+        // Single glyphs never overlap, wherever the cells of the grid run.
+        for (let zoom = 14; zoom <= 18; ++zoom) {
+            const singles = (await view(session.page, zoom, 'GCPAIR1')).filter((f) => f.kind === 'cache');
+            for (const [i, a] of singles.entries()) {
+                for (const b of singles.slice(i + 1)) {
+                    assert.ok(Math.abs(a.x - b.x) >= 20 || Math.abs(a.y - b.y) >= 20,
+                        `${a.code} and ${b.code} overlap at zoom ${zoom}`);
+                }
+            }
+        }
+
         // Two caches on one spot stay a group at the closest zoom: its click lists them.
         const closest = await view(session.page, 18, 'GC8SAME');
         const twins = closest.find((f) => f.kind === 'cluster');
@@ -308,7 +320,8 @@ describe('the detailed map over HTTP', () => {
             page.selectOption(`[data-filter="${name}"] select:nth-of-type(${end + 1})`,
                 on ? (end ? '5' : '1') : (end ? '1.5' : '4'));
         const cases = [
-            [checkbox('class:traditional'), withChildren(['GC1TRAD', '4EPC0', 'GC8SAME', 'GCMARK1'])],
+            [checkbox('class:traditional'),
+                withChildren(['GC1TRAD', '4EPC0', 'GC8SAME', 'GCPAIR1', 'GCPAIR2', 'GCMARK1'])],
             [checkbox('class:multi'), withChildren(['GC2MULT', 'GC9SAME'])],
             [checkbox('class:mystery'), withChildren(['GC3MYST'])],
             [checkbox('class:virtual'), ['GC4VIRT']],
@@ -483,7 +496,7 @@ describe('the detailed map in German', () => {
         assert.equal(await page.textContent('.tramkelToggle'), 'Legende und Filter');
         assert.equal(await page.getAttribute('.tramkelBar input', 'placeholder'), 'Code oder Name');
         assert.equal(await page.textContent('[data-filter="class:mystery"]'), 'R\u00e4tsel');
-        assert.equal(await page.textContent('.tramkelCount'), '11 von 11 Caches');
+        assert.equal(await page.textContent('.tramkelCount'), '13 von 13 Caches');
         assert.deepEqual(session.problems.pageErrors, []);
     });
 });
@@ -564,6 +577,44 @@ describe('a detailed map of tracks only', () => {
             return map.getExtent().containsBounds(tracks.getDataExtent());
         });
         assert.ok(covers);
+        assert.deepEqual(session.problems.pageErrors, []);
+    });
+});
+
+// The rows are read a few thousand at a time: every step must read its lines as the text format
+// reads a whole file.
+describe('a detailed POI file of many rows with comments, blanks and an unended last line', () => {
+    const many = Array.from({ length: 4100 }, (_, i) => ({
+        lat: 50 + (i % 64) * 0.01, lon: 7 + Math.floor(i / 64) * 0.01, code: `GCR${i}`, name: `Row ${i}`,
+        glyph: 'traditional', type: 'Traditional Cache', status: 'available', found: 'no' }));
+    const lines = [columns.join('\t'), ...many.map(poiRow)];
+    // a comment before the header, one right where a step ends, blanks around a row
+    lines.splice(4001, 0, '# a comment between rows');
+    lines[10] = `  ${lines[10]}\t `;
+    const text = `# the rows of a test\r\n${lines.join('\r\n')}\r\n${poiRow({ lat: 51, lon: 8,
+        code: 'GCUNENDED', name: 'no line end', glyph: 'traditional', status: 'available' })}`;
+    const session = {};
+    before(async () => {
+        session.dir = h.makeTempDir();
+        const page = writeDetailedPage(session.dir, { caches: many });
+        fs.writeFileSync(path.join(session.dir, 'map.txt'), text);
+        session.server = await h.serveDirectory(session.dir);
+        session.browser = await h.launchBrowser();
+        Object.assign(session, await h.openPage(session.browser,
+            `${session.server.origin}/${path.basename(page)}`,
+            { build: 'full', localOrigin: session.server.origin }));
+        await settled(session.page);
+    });
+    after(async () => {
+        await session.browser?.close();
+        await session.server?.close();
+        h.removeDir(session.dir);
+    });
+
+    it('shows every row once, and not the unended last line', async () => {
+        const codes = await session.page.evaluate(() =>
+            map.layers.find((l) => l.tramkel).tramkel.features().map((f) => f.tramkel.code));
+        assert.deepEqual(codes, many.map((c) => c.code));
         assert.deepEqual(session.problems.pageErrors, []);
     });
 });
