@@ -18,7 +18,9 @@ ExportSummary readInto(const GpxSource& source, const ExportSettings& settings,
     try {
         XmlDocumentService document;
         loadGpxDocument(source, document);
-        return readWaypoints(document, settings.decimalSeparator,
+        GpxReadOptions options;
+        options.decimalSeparator = settings.decimalSeparator;
+        return readWaypoints(document, options,
                              [&rows](const Waypoint& waypoint) { rows.writeRow(waypoint); });
     } catch (const std::bad_alloc&) {
         throw Error("Der Arbeitsspeicher reicht nicht, um die Datei " + source.name + " zu lesen");
