@@ -47,7 +47,8 @@ void requireOutputFolder(const std::string& directory) {
 /// What the pipeline needs of `request`.
 ExportSettings settingsOf(const ExportRequest& request) {
     return ExportSettings{request.pageTitle, request.layerTitle,       request.poiName,
-                          request.language,  request.decimalSeparator, request.singleFile};
+                          request.language,  request.decimalSeparator, request.singleFile,
+                          request.detailed,  request.withFinals};
 }
 
 }  // namespace
