@@ -618,3 +618,106 @@ describe('a detailed POI file of many rows with comments, blanks and an unended 
         assert.deepEqual(session.problems.pageErrors, []);
     });
 });
+
+// ---- Pages the exporter writes with --detailed ----
+
+/// Exports fixtures/detailed.gpx as a detailed page and opens it `via` 'http' or 'disk'.
+function exportedSession({ via, web, singleFile = false, withFinals = false }) {
+    const session = {};
+    before(async () => {
+        session.dir = h.makeTempDir();
+        await h.exportPage(path.join(h.config.fixtures, 'detailed.gpx'), session.dir,
+            { lang: 'en', detailed: true, singleFile, withFinals });
+        if (via === 'http') {
+            session.server = await h.serveDirectory(session.dir);
+            session.address = `${session.server.origin}/gpx.html`;
+        } else {
+            session.address = new URL(`file://${path.join(session.dir, 'gpx.html')}`).href;
+        }
+        session.browser = await h.launchBrowser();
+        Object.assign(session, await h.openPage(session.browser, session.address,
+            { build: 'full', localOrigin: session.server?.origin, web, viewport: { width: 1000, height: 700 } }));
+        await settled(session.page);
+    });
+    after(async () => {
+        await session.browser?.close();
+        await session.server?.close();
+        h.removeDir(session.dir);
+    });
+    return session;
+}
+
+function exportedChecks(session, { finals = false, tilesOnly = false } = {}) {
+    it('shows every cache and child waypoint of the file, joined, with glyphs of their classes', async () => {
+        const page = session.page;
+        const shown = await view(page, 15, 'GC1TRAD');
+        const expected = ['GC1TRAD', 'GC2MULT', 'GC3MYST', 'GC4VIRT', 'PK1TRAD', 'S1XYZAB'];
+        if (finals) {
+            expected.push('FN2MULT');
+        }
+        assert.deepEqual(shownCodes(shown), expected.sort());
+        const glyphs = await page.evaluate(() => Object.fromEntries(map.layers.find((l) => l.tramkel)
+            .tramkel.features().map((f) => [f.tramkel.code, [f.tramkel.glyph, f.tramkel.state, f.tramkel.found,
+                f.tramkel.parent ? f.tramkel.parent.tramkel.code : null]])));
+        assert.deepEqual(glyphs, {
+            GC1TRAD: ['traditional', 'available', true, null],
+            PK1TRAD: ['parking', 'available', false, 'GC1TRAD'],
+            GC2MULT: ['multi', 'disabled', false, null],
+            S1XYZAB: ['stage', 'available', false, 'GC2MULT'],
+            ...(finals ? { FN2MULT: ['final', 'available', false, 'GC2MULT'] } : {}),
+            GC3MYST: ['mystery', 'archived', false, null],
+            GC4VIRT: ['virtual', 'available', false, null],
+        });
+        assert.equal(shown.filter((f) => f.kind === 'line').length, finals ? 3 : 2);
+    });
+
+    it('opens popups with the link, found date and hint, markup as text', async () => {
+        const page = session.page;
+        await view(page, 16, 'GC1TRAD');
+        await clickCache(page, 'GC1TRAD');
+        const popup = await popupShown(page);
+        assert.deepEqual([popup.heading, popup.link, popup.found, popup.short, popup.hint],
+            ['Water Tower', { href: 'https://coord.info/GC1TRAD', target: '_blank' },
+                'Found: 04/15/2023', 'A tower by the water.', { text: 'Under the third stone', shown: false }]);
+        await view(page, 16, 'GC3MYST');
+        await clickCache(page, 'GC3MYST');
+        const hostile = await popupShown(page);
+        assert.equal(hostile.heading, '<img src=x onerror="window.tramkelInjected = \'name\'">Riddle');
+        assert.equal(hostile.link, null);
+        await page.waitForTimeout(200);
+        assert.equal(await page.evaluate(() => window.tramkelInjected), undefined);
+    });
+
+    it('draws the track with its name', async () => {
+        const tracks = await session.page.evaluate(() => map.layers.find((l) => l.tramkel).tramkel.tracks
+            .features.map((f) => f.attributes.label || f.geometry.components.length));
+        assert.deepEqual(tracks, [3, 'Walk around']);
+    });
+
+    it('asks the web for nothing it does not serve, and raises no error', () => {
+        // Without network even tiles go unanswered; that is all that may.
+        assert.deepEqual(session.standIns.notFound.filter((a) => !/^https:\/\/tile\./.test(a)), []);
+        assert.deepEqual(session.problems.pageErrors, []);
+        if (tilesOnly) {
+            const stray = session.standIns.requests.filter((a) => !a.startsWith('file:') &&
+                a !== session.address && !/^https:\/\/tile\./.test(a));
+            assert.deepEqual(stray, []);
+        }
+    });
+}
+
+describe('an exported detailed map over HTTP', () => {
+    exportedChecks(exportedSession({ via: 'http' }));
+});
+
+describe('an exported detailed map with final locations, over HTTP', () => {
+    exportedChecks(exportedSession({ via: 'http', withFinals: true }), { finals: true });
+});
+
+describe('an exported single-file detailed map from disk without network', () => {
+    exportedChecks(exportedSession({ via: 'disk', singleFile: true, web: { offline: true } }), { tilesOnly: true });
+});
+
+describe('an exported single-file detailed map over HTTP, the web serving only tiles', () => {
+    exportedChecks(exportedSession({ via: 'http', singleFile: true, web: { tilesOnly: true } }), { tilesOnly: true });
+});
