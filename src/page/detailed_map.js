@@ -179,14 +179,18 @@ var tramkelDetailedMap = (function () {
 		ctx.restore();
 	}
 
+	// Glyphs are kept by a name of their look, which the symbolizers carry as their graphic;
+	// only the legend and the popups need a real image address, made when first asked for.
 	function glyphEntry(key, width, height, paint) {
-		var entry = glyphCache[key];
+		var name = "tramkel-glyph:" + key;
+		var entry = glyphCache[name];
 		if (!entry) {
 			var canvas = newCanvas(width, height);
 			paint(canvas.getContext("2d"));
-			entry = glyphCache[key] = {canvas: canvas, url: canvas.toDataURL(), width: width,
-				height: height};
-			glyphCache[entry.url] = entry;
+			entry = glyphCache[name] = {canvas: canvas, name: name, width: width, height: height,
+				address: null, url: function () {
+					return this.address || (this.address = this.canvas.toDataURL());
+				}};
 		}
 		return entry;
 	}
@@ -367,28 +371,55 @@ var tramkelDetailedMap = (function () {
 						continue;
 					}
 					var g = feature.geometry;
-					var key = Math.floor(g.x / cell) * 8388608 + Math.floor(g.y / cell);
-					var members = cells.get(key);
-					if (members) {
-						members.push(feature);
+					var gx = Math.floor(g.x / cell);
+					var gy = Math.floor(g.y / cell);
+					// |gy| stays below 2^22 at every zoom the map has
+					var key = gx * 8388608 + gy;
+					var place = cells.get(key);
+					if (place) {
+						place.members.push(feature);
+						place.x += g.x;
+						place.y += g.y;
 					} else {
-						cells.set(key, [feature]);
+						cells.set(key, {gx: gx, gy: gy, members: [feature], x: g.x, y: g.y, gone: false});
 					}
 				}
+				// Caches close to each other on both sides of a cell's edge would overlap: a cell
+				// takes in a neighbour whose caches lie within a cell's width of its own.
+				cells.forEach(function (place) {
+					if (place.gone) {
+						return;
+					}
+					for (var dx = -1; dx <= 1; ++dx) {
+						for (var dy = -1; dy <= 1; ++dy) {
+							var other = (dx || dy) && cells.get((place.gx + dx) * 8388608 + place.gy + dy);
+							if (!other || other.gone) {
+								continue;
+							}
+							var n = place.members.length;
+							var o = other.members.length;
+							if (Math.abs(place.x / n - other.x / o) < cell &&
+								Math.abs(place.y / n - other.y / o) < cell) {
+								other.gone = true;
+								place.members = place.members.concat(other.members);
+								place.x += other.x;
+								place.y += other.y;
+							}
+						}
+					}
+				});
 				var clusters = [];
-				cells.forEach(function (members) {
+				cells.forEach(function (place) {
+					var members = place.members;
+					if (place.gone) {
+						return;
+					}
 					if (members.length == 1) {
 						clusters.push(members[0]);
 						return;
 					}
-					var x = 0;
-					var y = 0;
-					for (var m = 0; m < members.length; ++m) {
-						x += members[m].geometry.x;
-						y += members[m].geometry.y;
-					}
-					var cluster = new OpenLayers.Feature.Vector(
-						new OpenLayers.Geometry.Point(x / members.length, y / members.length),
+					var cluster = new OpenLayers.Feature.Vector(new OpenLayers.Geometry.Point(
+						place.x / members.length, place.y / members.length),
 						{count: members.length, kind: "cluster"});
 					cluster.cluster = members;
 					cluster.tramkel = {cluster: true, count: members.length, key: "cluster|" +
@@ -435,51 +466,52 @@ var tramkelDetailedMap = (function () {
 		return isNaN(value) ? null : value;
 	}
 
-	// Gives every feature what the map needs of it, and joins children to their caches: by the
-	// parent column where it names a cache here, else by the child's code after its two-letter
-	// prefix against the caches' codes with or without theirs.
-	function prepare(features, projection) {
-		var byCode = {};
-		var byTail = {};
+	// Gives a feature what the map needs of it, once, as it is read.
+	function describe(feature) {
+		var a = feature.attributes;
+		var kind = classOfRow(a);
+		var state = STATES.indexOf(a.status) >= 0 ? a.status : "available";
+		var found = a.found == "yes";
+		feature.tramkel = {
+			child: kind.child, glyph: kind.glyph, state: state, found: found,
+			code: given(a.code), name: given(a.name), difficulty: ratingOf(a.difficulty),
+			terrain: ratingOf(a.terrain), size: given(a.size).toLowerCase(), visible: true,
+			key: kind.child ? "child|" + kind.glyph : "cache|" + kind.glyph + "|" + state + "|" + found
+		};
+		a.kind = kind.child ? "child" : "cache";
+	}
+
+	// Joins children to their caches: by the parent column where it names a cache here, else by
+	// the child's code after its two-letter prefix against the caches' codes with or without
+	// theirs.
+	function prepare(features) {
+		var byCode = new Map();
+		var byTail = new Map();
 		var caches = [];
 		var children = [];
 		for (var i = 0; i < features.length; ++i) {
 			var feature = features[i];
-			var a = feature.attributes;
-			var kind = classOfRow(a);
-			var state = STATES.indexOf(a.status) >= 0 ? a.status : "available";
-			var code = given(a.code);
-			feature.tramkel = {
-				child: kind.child, glyph: kind.glyph, state: state, found: a.found == "yes",
-				code: code, name: given(a.name), difficulty: ratingOf(a.difficulty),
-				terrain: ratingOf(a.terrain), size: given(a.size).toLowerCase(), visible: true
-			};
-			feature.tramkel.key = kind.child ? "child|" + kind.glyph :
-				"cache|" + kind.glyph + "|" + state + "|" + feature.tramkel.found;
-			a.kind = kind.child ? "child" : "cache";
-			if (kind.child) {
+			if (feature.tramkel.child) {
 				children.push(feature);
-			} else {
-				caches.push(feature);
-				var upper = code.toUpperCase();
-				if (upper && !byCode.hasOwnProperty(upper)) {
-					byCode[upper] = feature;
-				}
-				if (upper.length > 2 && !byTail.hasOwnProperty(upper.substring(2))) {
-					byTail[upper.substring(2)] = feature;
-				}
+				continue;
+			}
+			caches.push(feature);
+			var upper = feature.tramkel.code.toUpperCase();
+			if (upper && !byCode.has(upper)) {
+				byCode.set(upper, feature);
+			}
+			if (upper.length > 2 && !byTail.has(upper.substring(2))) {
+				byTail.set(upper.substring(2), feature);
 			}
 		}
 		for (var c = 0; c < children.length; ++c) {
 			var child = children[c];
 			var named = given(child.attributes.parent).toUpperCase();
 			var own = child.tramkel.code.toUpperCase().substring(2);
-			var parent = (named && byCode.hasOwnProperty(named) && byCode[named]) ||
-				(own && byCode.hasOwnProperty(own) && byCode[own]) ||
-				(own && byTail.hasOwnProperty(own) && byTail[own]) || null;
+			var parent = (named && byCode.get(named)) || (own && byCode.get(own)) ||
+				(own && byTail.get(own)) || null;
 			child.tramkel.parent = parent;
 			if (parent) {
-				(parent.tramkel.children || (parent.tramkel.children = [])).push(child);
 				var line = new OpenLayers.Feature.Vector(new OpenLayers.Geometry.LineString([
 					child.geometry.clone(), parent.geometry.clone()]), {kind: "line"});
 				line.tramkel = {line: true, key: "line"};
@@ -487,6 +519,54 @@ var tramkelDetailedMap = (function () {
 			}
 		}
 		return {caches: caches, children: children, all: features, byCode: byCode};
+	}
+
+	// Reads the rows with the text format a few thousand at a time, so that no single task keeps
+	// the page from answering for long; lines as the format takes them (comments, the header
+	// first, a last line without a line end left out).
+	var ROWS_PER_STEP = 4000;
+	function readRows(format, text, done) {
+		var at = 0;
+		var header = null;
+		// Comment lines before the header row are the format's to skip, as in the rest.
+		while (header === null && at < text.length) {
+			var lineEnd = text.indexOf("\n", at);
+			if (lineEnd < 0) {
+				break;
+			}
+			var line = text.substring(at, lineEnd + 1);
+			at = lineEnd + 1;
+			if (line.replace(/^\s*/, "").charAt(0) != "#") {
+				header = line;
+			}
+		}
+		var features = [];
+		function step() {
+			var stop = at;
+			for (var n = 0; n < ROWS_PER_STEP && stop < text.length; ++n) {
+				var next = text.indexOf("\n", stop);
+				if (next < 0) {
+					break;
+				}
+				stop = next + 1;
+			}
+			// Only whole lines go in: the format drops a last line without a line end.
+			var read = stop > at ? format.read(header + text.substring(at, stop)) : [];
+			for (var i = 0; i < read.length; ++i) {
+				describe(read[i]);
+				features.push(read[i]);
+			}
+			var more = stop > at && text.indexOf("\n", stop) >= 0;
+			at = stop;
+			if (more) {
+				window.setTimeout(step, 0);
+			} else {
+				text = null;
+				done(features);
+			}
+		}
+		// Even the first step waits: the page sets its view right after the map is made.
+		window.setTimeout(header === null ? function () { done(features); } : step, 0);
 	}
 
 	// ---- The page's pieces of markup, all built as elements ----
@@ -572,7 +652,7 @@ var tramkelDetailedMap = (function () {
 		var texts = TEXTS[language];
 		addPageSettings();
 
-		var data = prepare([], map.getProjectionObject());
+		var data = prepare([]);
 		// What the address asked for when the page opened, before the page's own moves rewrite it.
 		var openingView = readAddress();
 		var popup = null;
@@ -583,7 +663,7 @@ var tramkelDetailedMap = (function () {
 		// once per look instead of once per feature and redraw keeps pans cheap.
 		function styleFor(selected) {
 			var context = {
-				graphic: function (feature) { return glyphOf(feature, selected).url; },
+				graphic: function (feature) { return glyphOf(feature, selected).name; },
 				width: function (feature) { return glyphOf(feature, selected).width; },
 				height: function (feature) { return glyphOf(feature, selected).height; }
 			};
@@ -604,8 +684,20 @@ var tramkelDetailedMap = (function () {
 		var createSymbolizer = styleMap.createSymbolizer;
 		var symbolizers = {};
 		styleMap.createSymbolizer = function (feature, intent) {
-			var key = (intent || "default") + "|" + feature.tramkel.key;
-			return symbolizers[key] || (symbolizers[key] = createSymbolizer.call(this, feature, intent));
+			var t = feature.tramkel;
+			var selected = intent == "select";
+			var known = selected ? t.selectStyle : t.defaultStyle;
+			if (known) {
+				return known;
+			}
+			var key = (intent || "default") + "|" + t.key;
+			var style = symbolizers[key] || (symbolizers[key] = createSymbolizer.call(this, feature, intent));
+			if (selected) {
+				t.selectStyle = style;
+			} else if (!intent || intent == "default") {
+				t.defaultStyle = style;
+			}
+			return style;
 		};
 
 		var strategy = new c.Cluster();
@@ -617,6 +709,18 @@ var tramkelDetailedMap = (function () {
 			styleMap: styleMap,
 			displayInLayerSwitcher: true
 		});
+		// The canvas redraws every feature after each move anyway, so the layer's list of
+		// features left undrawn only costs time: with tens of thousands it is most of a zoom.
+		layer.drawFeature = function (feature, style) {
+			if (!this.drawn) {
+				return;
+			}
+			if (typeof style != "object") {
+				style = feature.style || this.styleMap.createSymbolizer(feature, style || feature.renderIntent);
+			}
+			this.renderer.drawFeature(feature, style);
+		};
+
 		// Re-clustering before the layer draws at a new zoom saves drawing the old clusters once.
 		layer.moveTo = function (bounds, zoomChanged, dragging) {
 			if ((zoomChanged || !this.drawn) && strategy.features &&
@@ -727,7 +831,7 @@ var tramkelDetailedMap = (function () {
 			var head = element("div");
 			var glyph = glyphOf(feature, false);
 			var image = element("img");
-			image.src = glyph.url;
+			image.src = glyph.url();
 			image.width = glyph.width / 1.4;
 			image.height = glyph.height / 1.4;
 			image.alt = "";
@@ -924,6 +1028,9 @@ var tramkelDetailedMap = (function () {
 
 		function findByCode(code) {
 			var upper = String(code).toUpperCase();
+			if (data.byCode.has(upper)) {
+				return data.byCode.get(upper);
+			}
 			for (var i = 0; i < data.all.length; ++i) {
 				if (data.all[i].tramkel.code.toUpperCase() == upper) {
 					return data.all[i];
@@ -953,7 +1060,7 @@ var tramkelDetailedMap = (function () {
 			item.appendChild(box);
 			if (image) {
 				var img = element("img");
-				img.src = image.url;
+				img.src = image.url();
 				img.width = image.width;
 				img.height = image.height;
 				img.alt = "";
@@ -1097,7 +1204,7 @@ var tramkelDetailedMap = (function () {
 				var item = element("label");
 				var img = element("img");
 				var glyph = childGlyph(k, false);
-				img.src = glyph.url;
+				img.src = glyph.url();
 				img.width = glyph.width;
 				img.height = glyph.height;
 				img.alt = "";
@@ -1129,7 +1236,7 @@ var tramkelDetailedMap = (function () {
 			var clusterItem = element("label");
 			var clusterImage = element("img");
 			var example = clusterGlyph(12, false);
-			clusterImage.src = example.url;
+			clusterImage.src = example.url();
 			clusterImage.width = 26;
 			clusterImage.height = 26;
 			clusterImage.alt = "";
@@ -1212,7 +1319,7 @@ var tramkelDetailedMap = (function () {
 		// ---- The rows ----
 
 		function show(features) {
-			data = prepare(features, map.getProjectionObject());
+			data = prepare(features);
 			fillPanel();
 			applyFilters();
 			layer.addFeatures(features);
@@ -1242,28 +1349,37 @@ var tramkelDetailedMap = (function () {
 			}
 		}
 
+		function showText(text) {
+			readRows(format, text, function (features) {
+				show(features);
+				settle();
+			});
+		}
+
 		if (options.rows) {
-			show(format.read(options.rows.join("\r\n") + "\r\n"));
-			window.setTimeout(settle, 0);
+			showText(options.rows.join("\r\n") + "\r\n");
 		} else if (options.poi) {
 			fillPanel();
-			OpenLayers.Request.GET({
-				url: options.poi,
-				success: function (request) {
-					// A file always has its header row; nothing at all is a request the browser
-					// refused, as it refuses a page on disk its neighbour file.
-					if (!request.responseText) {
-						panel.message.textContent = texts.loadFailed;
-					} else {
-						show(format.read(request.responseText));
-					}
-					settle();
-				},
-				failure: function () {
-					panel.message.textContent = texts.loadFailed;
-					settle();
+			// The browser's own request: the library's wrapper copies the whole text received
+			// so far at every progress event: a third of a second more for 50,000 caches.
+			var request = new XMLHttpRequest();
+			var failed = function () {
+				panel.message.textContent = texts.loadFailed;
+				settle();
+			};
+			request.onload = function () {
+				// A file always has its header row; an empty answer is a refusal too.
+				var ok = (request.status == 0 || (request.status >= 200 && request.status < 300)) &&
+					request.responseText;
+				if (ok) {
+					showText(request.responseText);
+				} else {
+					failed();
 				}
-			});
+			};
+			request.onerror = failed;
+			request.open("GET", options.poi);
+			request.send();
 		} else {
 			fillPanel();
 			window.setTimeout(settle, 0);
@@ -1277,7 +1393,7 @@ var tramkelDetailedMap = (function () {
 			panel: panel,
 			tracks: trackLayer,
 			popup: function () { return popup; },
-			glyph: function (feature) { return glyphOf(feature, false).url; }
+			glyph: function (feature) { return glyphOf(feature, false).url(); }
 		};
 		return layer;
 	}

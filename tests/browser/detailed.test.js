@@ -9,7 +9,8 @@ const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
 const h = require('./harness');
-const { writeDetailedPage } = require('./detailed_page');
+const fs = require('node:fs');
+const { columns, poiRow, writeDetailedPage } = require('./detailed_page');
 const fixture = require('./fixtures/detailed');
 
 const classes = ['traditional', 'multi', 'mystery', 'virtual', 'event', 'lab', 'other'];
@@ -205,7 +206,7 @@ describe('the detailed map over HTTP', () => {
         await session.page.click('.tramkelToggle');
         await session.page.setChecked('[data-filter="children"] input', false);
         const badges = { found: [13, -13], disabled: [13, 13], archived: [-13, 13] };
-        for (const cache of fixture.caches.filter((c) => !isChild(c) && !/SAME/.test(c.code))) {
+        for (const cache of fixture.caches.filter((c) => !isChild(c) && !/SAME|PAIR/.test(c.code))) {
             await view(session.page, 17, cache.code);
             const drawn = await session.page.evaluate(([code, corners]) => {
                 const layer = map.layers.find((l) => l.tramkel);
@@ -249,7 +250,7 @@ describe('the detailed map over HTTP', () => {
         const counts = await session.page.evaluate(() => {
             const layer = map.layers.find((l) => l.tramkel);
             return layer.features.filter((f) => f.tramkel.cluster).map((f) =>
-                [f.attributes.count, layer.styleMap.createSymbolizer(f, 'default').externalGraphic]);
+                [f.attributes.count, layer.tramkel.glyph(f)]);
         });
         const imageOf = new Map(counts);
         assert.equal(new Set(imageOf.values()).size, imageOf.size, 'each count draws its own number');
@@ -260,6 +261,17 @@ describe('the detailed map over HTTP', () => {
         const closer = await onLayer(session.page);
         assert.ok(await session.page.evaluate(() => map.getZoom()) > 9, 'the click zoomed in');
         assert.ok(closer.filter((f) => f.kind !== 'line').length > far.length, 'the cluster parted');
+
+        // Single glyphs never overlap, wherever the cells of the grid run.
+        for (let zoom = 14; zoom <= 18; ++zoom) {
+            const singles = (await view(session.page, zoom, 'GCPAIR1')).filter((f) => f.kind === 'cache');
+            for (const [i, a] of singles.entries()) {
+                for (const b of singles.slice(i + 1)) {
+                    assert.ok(Math.abs(a.x - b.x) >= 20 || Math.abs(a.y - b.y) >= 20,
+                        `${a.code} and ${b.code} overlap at zoom ${zoom}`);
+                }
+            }
+        }
 
         // Two caches on one spot stay a group at the closest zoom: its click lists them.
         const closest = await view(session.page, 18, 'GC8SAME');
@@ -308,7 +320,8 @@ describe('the detailed map over HTTP', () => {
             page.selectOption(`[data-filter="${name}"] select:nth-of-type(${end + 1})`,
                 on ? (end ? '5' : '1') : (end ? '1.5' : '4'));
         const cases = [
-            [checkbox('class:traditional'), withChildren(['GC1TRAD', '4EPC0', 'GC8SAME', 'GCMARK1'])],
+            [checkbox('class:traditional'),
+                withChildren(['GC1TRAD', '4EPC0', 'GC8SAME', 'GCPAIR1', 'GCPAIR2', 'GCMARK1'])],
             [checkbox('class:multi'), withChildren(['GC2MULT', 'GC9SAME'])],
             [checkbox('class:mystery'), withChildren(['GC3MYST'])],
             [checkbox('class:virtual'), ['GC4VIRT']],
@@ -483,7 +496,7 @@ describe('the detailed map in German', () => {
         assert.equal(await page.textContent('.tramkelToggle'), 'Legende und Filter');
         assert.equal(await page.getAttribute('.tramkelBar input', 'placeholder'), 'Code oder Name');
         assert.equal(await page.textContent('[data-filter="class:mystery"]'), 'R\u00e4tsel');
-        assert.equal(await page.textContent('.tramkelCount'), '11 von 11 Caches');
+        assert.equal(await page.textContent('.tramkelCount'), '13 von 13 Caches');
         assert.deepEqual(session.problems.pageErrors, []);
     });
 });
@@ -566,4 +579,145 @@ describe('a detailed map of tracks only', () => {
         assert.ok(covers);
         assert.deepEqual(session.problems.pageErrors, []);
     });
+});
+
+// The rows are read a few thousand at a time: every step must read its lines as the text format
+// reads a whole file.
+describe('a detailed POI file of many rows with comments, blanks and an unended last line', () => {
+    const many = Array.from({ length: 4100 }, (_, i) => ({
+        lat: 50 + (i % 64) * 0.01, lon: 7 + Math.floor(i / 64) * 0.01, code: `GCR${i}`, name: `Row ${i}`,
+        glyph: 'traditional', type: 'Traditional Cache', status: 'available', found: 'no' }));
+    const lines = [columns.join('\t'), ...many.map(poiRow)];
+    // a comment before the header, one right where a step ends, blanks around a row
+    lines.splice(4001, 0, '# a comment between rows');
+    lines[10] = `  ${lines[10]}\t `;
+    const text = `# the rows of a test\r\n${lines.join('\r\n')}\r\n${poiRow({ lat: 51, lon: 8,
+        code: 'GCUNENDED', name: 'no line end', glyph: 'traditional', status: 'available' })}`;
+    const session = {};
+    before(async () => {
+        session.dir = h.makeTempDir();
+        const page = writeDetailedPage(session.dir, { caches: many });
+        fs.writeFileSync(path.join(session.dir, 'map.txt'), text);
+        session.server = await h.serveDirectory(session.dir);
+        session.browser = await h.launchBrowser();
+        Object.assign(session, await h.openPage(session.browser,
+            `${session.server.origin}/${path.basename(page)}`,
+            { build: 'full', localOrigin: session.server.origin }));
+        await settled(session.page);
+    });
+    after(async () => {
+        await session.browser?.close();
+        await session.server?.close();
+        h.removeDir(session.dir);
+    });
+
+    it('shows every row once, and not the unended last line', async () => {
+        const codes = await session.page.evaluate(() =>
+            map.layers.find((l) => l.tramkel).tramkel.features().map((f) => f.tramkel.code));
+        assert.deepEqual(codes, many.map((c) => c.code));
+        assert.deepEqual(session.problems.pageErrors, []);
+    });
+});
+
+// ---- Pages the exporter writes with --detailed ----
+
+/// Exports fixtures/detailed.gpx as a detailed page and opens it `via` 'http' or 'disk'.
+function exportedSession({ via, web, singleFile = false, withFinals = false }) {
+    const session = {};
+    before(async () => {
+        session.dir = h.makeTempDir();
+        await h.exportPage(path.join(h.config.fixtures, 'detailed.gpx'), session.dir,
+            { lang: 'en', detailed: true, singleFile, withFinals });
+        if (via === 'http') {
+            session.server = await h.serveDirectory(session.dir);
+            session.address = `${session.server.origin}/gpx.html`;
+        } else {
+            session.address = new URL(`file://${path.join(session.dir, 'gpx.html')}`).href;
+        }
+        session.browser = await h.launchBrowser();
+        Object.assign(session, await h.openPage(session.browser, session.address,
+            { build: 'full', localOrigin: session.server?.origin, web, viewport: { width: 1000, height: 700 } }));
+        await settled(session.page);
+    });
+    after(async () => {
+        await session.browser?.close();
+        await session.server?.close();
+        h.removeDir(session.dir);
+    });
+    return session;
+}
+
+function exportedChecks(session, { finals = false, tilesOnly = false } = {}) {
+    it('shows every cache and child waypoint of the file, joined, with glyphs of their classes', async () => {
+        const page = session.page;
+        const shown = await view(page, 15, 'GC1TRAD');
+        const expected = ['GC1TRAD', 'GC2MULT', 'GC3MYST', 'GC4VIRT', 'PK1TRAD', 'S1XYZAB'];
+        if (finals) {
+            expected.push('FN2MULT');
+        }
+        assert.deepEqual(shownCodes(shown), expected.sort());
+        const glyphs = await page.evaluate(() => Object.fromEntries(map.layers.find((l) => l.tramkel)
+            .tramkel.features().map((f) => [f.tramkel.code, [f.tramkel.glyph, f.tramkel.state, f.tramkel.found,
+                f.tramkel.parent ? f.tramkel.parent.tramkel.code : null]])));
+        assert.deepEqual(glyphs, {
+            GC1TRAD: ['traditional', 'available', true, null],
+            PK1TRAD: ['parking', 'available', false, 'GC1TRAD'],
+            GC2MULT: ['multi', 'disabled', false, null],
+            S1XYZAB: ['stage', 'available', false, 'GC2MULT'],
+            ...(finals ? { FN2MULT: ['final', 'available', false, 'GC2MULT'] } : {}),
+            GC3MYST: ['mystery', 'archived', false, null],
+            GC4VIRT: ['virtual', 'available', false, null],
+        });
+        assert.equal(shown.filter((f) => f.kind === 'line').length, finals ? 3 : 2);
+    });
+
+    it('opens popups with the link, found date and hint, markup as text', async () => {
+        const page = session.page;
+        await view(page, 16, 'GC1TRAD');
+        await clickCache(page, 'GC1TRAD');
+        const popup = await popupShown(page);
+        assert.deepEqual([popup.heading, popup.link, popup.found, popup.short, popup.hint],
+            ['Water Tower', { href: 'https://coord.info/GC1TRAD', target: '_blank' },
+                'Found: 04/15/2023', 'A tower by the water.', { text: 'Under the third stone', shown: false }]);
+        await view(page, 16, 'GC3MYST');
+        await clickCache(page, 'GC3MYST');
+        const hostile = await popupShown(page);
+        assert.equal(hostile.heading, '<img src=x onerror="window.tramkelInjected = \'name\'">Riddle');
+        assert.equal(hostile.link, null);
+        await page.waitForTimeout(200);
+        assert.equal(await page.evaluate(() => window.tramkelInjected), undefined);
+    });
+
+    it('draws the track with its name', async () => {
+        const tracks = await session.page.evaluate(() => map.layers.find((l) => l.tramkel).tramkel.tracks
+            .features.map((f) => f.attributes.label || f.geometry.components.length));
+        assert.deepEqual(tracks, [3, 'Walk around']);
+    });
+
+    it('asks the web for nothing it does not serve, and raises no error', () => {
+        // Without network even tiles go unanswered; that is all that may.
+        assert.deepEqual(session.standIns.notFound.filter((a) => !/^https:\/\/tile\./.test(a)), []);
+        assert.deepEqual(session.problems.pageErrors, []);
+        if (tilesOnly) {
+            const stray = session.standIns.requests.filter((a) => !a.startsWith('file:') &&
+                a !== session.address && !/^https:\/\/tile\./.test(a));
+            assert.deepEqual(stray, []);
+        }
+    });
+}
+
+describe('an exported detailed map over HTTP', () => {
+    exportedChecks(exportedSession({ via: 'http' }));
+});
+
+describe('an exported detailed map with final locations, over HTTP', () => {
+    exportedChecks(exportedSession({ via: 'http', withFinals: true }), { finals: true });
+});
+
+describe('an exported single-file detailed map from disk without network', () => {
+    exportedChecks(exportedSession({ via: 'disk', singleFile: true, web: { offline: true } }), { tilesOnly: true });
+});
+
+describe('an exported single-file detailed map over HTTP, the web serving only tiles', () => {
+    exportedChecks(exportedSession({ via: 'http', singleFile: true, web: { tilesOnly: true } }), { tilesOnly: true });
 });
