@@ -106,6 +106,7 @@ const char* findNotable(const char* p, const char* end, char a, char b, char c) 
 }
 
 constexpr const char* kBadDoctype = "Fehlerhafte Dokumenttypdeklaration";
+constexpr const char* kBadAttributeList = "Fehlerhafte Attributlistendeklaration";
 
 struct Fault {
     XmlFault fault;
@@ -152,7 +153,7 @@ class WellFormednessCheck {
     const char* markup(const char* p);
     const char* startTag(const char* p);
     const char* endTag(const char* p);
-    const char* attributeValue(const char* p, char quote);
+    const char* attributeValue(const char* p, char quote, const char* unterminated) const;
     const char* reference(const char* p) const;
     [[noreturn]] void parameterEntityReference(const char* p) const;
     [[noreturn]] void undeclaredEntity(const char* p, std::string_view name,
@@ -377,7 +378,7 @@ const char* WellFormednessCheck::startTag(const char* p) {
         if (!at(value, '"') && !at(value, '\'')) {
             fail(value, "Fehlerhaftes Attribut");
         }
-        q = attributeValue(value + 1, *value);
+        q = attributeValue(value + 1, *value, "Fehlerhaftes Attribut");
     }
 }
 
@@ -415,12 +416,15 @@ void WellFormednessCheck::checkUniqueAttributes() const {
     }
 }
 
-const char* WellFormednessCheck::attributeValue(const char* p, char quote) {
+/// Past the rest of an attribute value in `quote`s that begins at `p`; `unterminated` is the
+/// failure when the quote does not come.
+const char* WellFormednessCheck::attributeValue(const char* p, char quote,
+                                                const char* unterminated) const {
     const char* start = p - 1;
     for (;;) {
         p = findNotable(p, end_, quote, '<', '&');
         if (p == end_) {
-            fail(start, "Fehlerhaftes Attribut");
+            fail(start, unterminated);
         }
         if (*p == quote) {
             return p + 1;
@@ -717,28 +721,38 @@ const char* WellFormednessCheck::contentParticles(const char* p) const {
 }
 
 const char* WellFormednessCheck::attributeListDeclaration(const char* p) const {
-    const char* q = name(requireSpace(p + 9, kBadDoctype), kBadDoctype);
+    const char* q = name(requireSpace(p + 9, kBadAttributeList), kBadAttributeList);
+    // A well-formed default value is refused once the whole declaration has been read, so that a
+    // broken one is named as broken.
+    const char* defaultValue = nullptr;
     for (;;) {
         const char* s = skipSpace(q);
         if (at(s, '>')) {
+            if (defaultValue != nullptr) {
+                // A default value would change what the document says wherever it leaves the
+                // attribute out.
+                fail(defaultValue, "Standardwerte für Attribute werden nicht unterstützt", true);
+            }
             return s + 1;
         }
-        q = requireSpace(name(requireSpace(q, kBadDoctype), kBadDoctype), kBadDoctype);
+        q = requireSpace(name(requireSpace(q, kBadAttributeList), kBadAttributeList),
+                         kBadAttributeList);
         // The type: a keyword, or a list of names or name tokens in parentheses.
         if (startsWith(q, "NOTATION") || at(q, '(')) {
             const bool notation = *q == 'N';
             if (notation) {
-                q = requireSpace(q + 8, kBadDoctype);
+                q = requireSpace(q + 8, kBadAttributeList);
                 if (!at(q, '(')) {
-                    fail(q, kBadDoctype);
+                    fail(q, kBadAttributeList);
                 }
             }
             do {
                 q = skipSpace(q + 1);
-                q = skipSpace(notation ? name(q, kBadDoctype) : nmtoken(q, kBadDoctype));
+                q = skipSpace(notation ? name(q, kBadAttributeList)
+                                       : nmtoken(q, kBadAttributeList));
             } while (at(q, '|'));
             if (!at(q, ')')) {
-                fail(q, kBadDoctype);
+                fail(q, kBadAttributeList);
             }
             ++q;
         } else {
@@ -749,18 +763,26 @@ const char* WellFormednessCheck::attributeListDeclaration(const char* p) const {
             const std::string_view type(keyword, static_cast<std::size_t>(q - keyword));
             if (type != "CDATA" && type != "ID" && type != "IDREF" && type != "IDREFS" &&
                 type != "ENTITY" && type != "ENTITIES" && type != "NMTOKEN" && type != "NMTOKENS") {
-                fail(keyword, kBadDoctype);
+                fail(keyword, kBadAttributeList);
             }
         }
-        q = requireSpace(q, kBadDoctype);
+        q = requireSpace(q, kBadAttributeList);
         if (startsWith(q, "#REQUIRED")) {
             q += 9;
         } else if (startsWith(q, "#IMPLIED")) {
             q += 8;
         } else {
-            // A default value would change what the document says wherever it leaves the
-            // attribute out.
-            fail(q, "Standardwerte für Attribute werden nicht unterstützt", true);
+            const char* value = q;
+            if (startsWith(q, "#FIXED")) {
+                q = requireSpace(q + 6, kBadAttributeList);
+            }
+            if (!at(q, '"') && !at(q, '\'')) {
+                fail(q, kBadAttributeList);
+            }
+            q = attributeValue(q + 1, *q, kBadAttributeList);
+            if (defaultValue == nullptr) {
+                defaultValue = value;
+            }
         }
     }
 }
