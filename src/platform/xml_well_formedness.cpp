@@ -105,6 +105,42 @@ const char* findNotable(const char* p, const char* end, char a, char b, char c) 
     return p;
 }
 
+/// The first byte from `p` on that is not an ASCII name character (letter, digit, ".", "-", "_",
+/// ":"), or `end`.
+const char* skipAsciiNameChars(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i lowerCase = _mm_set1_epi8(0x20);
+    const __m128i letterA = _mm_set1_epi8('a');
+    const __m128i lastLetter = _mm_set1_epi8('z' - 'a');
+    const __m128i digitZero = _mm_set1_epi8('0');
+    const __m128i lastDigit = _mm_set1_epi8(9);
+    const __m128i point = _mm_set1_epi8('.');
+    const __m128i hyphen = _mm_set1_epi8('-');
+    const __m128i underscore = _mm_set1_epi8('_');
+    const __m128i colon = _mm_set1_epi8(':');
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Unsigned distances from the first letter and the first digit: in range or not.
+        const __m128i letter = _mm_sub_epi8(_mm_or_si128(v, lowerCase), letterA);
+        const __m128i digit = _mm_sub_epi8(v, digitZero);
+        const __m128i name = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(letter, lastLetter), letter),
+                         _mm_cmpeq_epi8(_mm_min_epu8(digit, lastDigit), digit)),
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, point), _mm_cmpeq_epi8(v, hyphen)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, underscore), _mm_cmpeq_epi8(v, colon))));
+        const int mask = ~_mm_movemask_epi8(name) & 0xFFFF;
+        if (mask != 0) {
+            return p + std::countr_zero(static_cast<unsigned>(mask));
+        }
+        p += 16;
+    }
+#endif
+    while (p < end && (classOf(*p) & kNameChar) != 0) {
+        ++p;
+    }
+    return p;
+}
+
 constexpr const char* kBadDoctype = "Fehlerhafte Dokumenttypdeklaration";
 constexpr const char* kBadAttributeList = "Fehlerhafte Attributlistendeklaration";
 
@@ -198,9 +234,7 @@ const char* WellFormednessCheck::scanName(const char* p, bool start) const {
         }
     }
     for (;;) {
-        while (p < end_ && (classOf(*p) & kNameChar) != 0) {
-            ++p;
-        }
+        p = skipAsciiNameChars(p, end_);
         if (p == end_ || static_cast<unsigned char>(*p) < 0x80) {
             return p;
         }
@@ -437,9 +471,18 @@ const char* WellFormednessCheck::attributeValue(const char* p, char quote,
 }
 
 const char* WellFormednessCheck::endTag(const char* p) {
-    const char* q = skipSpace(name(p + 2, "Fehlerhaftes End-Tag"));
-    if (!at(q, '>')) {
-        fail(q, "Fehlerhaftes End-Tag");
+    // The parser takes an end tag only when it holds the name of its start tag, which was
+    // checked, and white space: here only the characters XML allows nowhere are looked for.
+    const char* q = p + 2;
+    for (;;) {
+        q = findNotable(q, end_, '>', '<', '<');
+        if (q == end_ || *q == '<') {
+            fail(p, "Fehlerhaftes End-Tag");
+        }
+        if (*q == '>') {
+            break;
+        }
+        q = notableChar(q);
     }
     if (depth_ == 0) {
         fail(p, "End-Tag ohne Start-Tag");
