@@ -21,6 +21,10 @@ function setting(name, fallback) {
     return value;
 }
 
+// The browser's profile and the pages' folders are made in the temporary folder, which CTest
+// places in the build tree; it may not be there yet.
+fs.mkdirSync(os.tmpdir(), { recursive: true });
+
 const config = {
     exporter: setting('TRAMKEL_EXPORT'),
     chromium: setting('TRAMKEL_CHROMIUM', '/usr/bin/chromium'),

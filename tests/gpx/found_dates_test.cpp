@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
-#include <pthread.h>
-#endif
-
 #include "gpx/found_dates.h"
 #include "gpx/waypoint.h"
+#include "support/small_stack.h"
 
 namespace tramkel {
 namespace {
@@ -73,9 +72,11 @@ TEST(FoundDateTexts, CutsALongTextOfAPlainDateElement) {
 }
 
 // Each of many nested date elements holds the text of all inside it; the walk must not read that
-// text once for every enclosing date element (50,000 levels took minutes that way).
+// text once for every enclosing date element. Read once, 100,000 levels take a tenth of a second
+// (a few seconds under the sanitizers on a busy machine); read once per enclosing element, they
+// take minutes. The bound lies between, far from both.
 TEST(FoundDateTexts, ReadsDeeplyNestedDateElementsOnce) {
-    const int depth = 50000;
+    const int depth = 100000;
     std::string xml = "<gpx><wpt>";
     for (int i = 0; i < depth; ++i) {
         xml += "<groundspeak:date>";
@@ -85,28 +86,16 @@ TEST(FoundDateTexts, ReadsDeeplyNestedDateElementsOnce) {
         xml += "</groundspeak:date>";
     }
     xml += "</wpt></gpx>";
-    EXPECT_EQ(datesOf(xml), Dates(depth, "2011-05-06"));
-}
-
-/// Runs `work` on a thread with a stack of 256 KB, where a few thousand nested calls overflow it.
-/// (Windows gives a thread 1 MB, too little for 200,000 nested calls anyway.)
-void onSmallStack(const std::function<void()>& work) {
-#ifdef _WIN32
-    work();
-#else
-    pthread_attr_t attributes;
-    ASSERT_EQ(pthread_attr_init(&attributes), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
-    pthread_t thread;
-    const auto run = [](void* task) -> void* {
-        (*static_cast<const std::function<void()>*>(task))();
-        return nullptr;
-    };
-    ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work)),
-              0);
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attributes);
-#endif
+    XmlDocumentService document;
+    document.loadXml(xml);
+    const XmlNode waypoint = document.selectNodes(XmlPath("/gpx/wpt")).item(0);
+    FoundDateTexts dates;
+    auto collected = std::async(std::launch::async, [&] { dates.collect(waypoint); });
+    const auto bound = std::chrono::seconds(20);
+    EXPECT_EQ(collected.wait_for(bound), std::future_status::ready)
+        << "the nested date elements' text is read again for every enclosing one";
+    collected.get();
+    EXPECT_EQ(Dates(dates.texts().begin(), dates.texts().end()), Dates(depth, "2011-05-06"));
 }
 
 // The date element that holds an element sends the collection down its own walk through the
@@ -126,7 +115,7 @@ TEST(FoundDateTexts, WalksDeepNestingWithoutRecursion) {
     document.loadXml(xml);
     const XmlNode waypoint = document.selectNodes(XmlPath("/gpx/wpt")).item(0);
     FoundDateTexts dates;
-    onSmallStack([&] { dates.collect(waypoint); });
+    test::onSmallStack([&] { dates.collect(waypoint); });
     EXPECT_EQ(Dates(dates.texts().begin(), dates.texts().end()), Dates{"2020-10-11"});
 }
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -232,6 +234,90 @@ TEST(SingleFileAssets, CarryTheLibraryItsLicenceAndOurScriptInAscii) {
             EXPECT_EQ(text->find(cut), std::string::npos) << cut;
         }
     }
+}
+
+/// The bytes a base64 text stands for; "" when it is no base64.
+std::string fromBase64(std::string_view text) {
+    static constexpr std::string_view kAlphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string bytes;
+    unsigned bits = 0;
+    int count = 0;
+    for (const char c : text) {
+        if (c == '=') {
+            break;
+        }
+        const std::size_t value = kAlphabet.find(c);
+        if (value == std::string_view::npos) {
+            return "";
+        }
+        bits = (bits << 6) | static_cast<unsigned>(value);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            bytes += static_cast<char>((bits >> count) & 0xFF);
+        }
+    }
+    return bytes;
+}
+
+// Each image the page carries is the very file of Debian's OpenLayers 2.13.1 it is named after:
+// the script's table by name, the theme's in the order of its style sheet.
+TEST(SingleFileAssets, CarryEachImageAsTheBytesOfItsFile) {
+    const SingleFileAssets assets = SingleFileAssets::embedded();
+    const auto joined = [](std::span<const TextPiece> pieces) {
+        std::string text;
+        for (const TextPiece& piece : pieces) {
+            text += piece.text;
+            text += piece.endsLine ? "\n" : "";
+        }
+        return text;
+    };
+    const std::filesystem::path openLayers = TRAMKEL_OPENLAYERS_DIR;
+
+    const std::string script = joined(assets.script);
+    const std::regex entry(
+        R"re("([A-Za-z0-9_.-]+)": "data:image/(png|gif);base64,([A-Za-z0-9+/=]+)")re");
+    std::vector<std::string> names;
+    for (auto it = std::sregex_iterator(script.begin(), script.end(), entry);
+         it != std::sregex_iterator(); ++it) {
+        const std::string name = (*it)[1];
+        SCOPED_TRACE(name);
+        names.push_back(name);
+        EXPECT_EQ((*it)[2], name.ends_with(".gif") ? "gif" : "png");
+        EXPECT_TRUE(fromBase64((*it)[3].str()) == test::readBytes(openLayers / "img" / name));
+    }
+    for (const char* shown :
+         {"marker.png", "marker-green.png", "marker-blue.png", "marker-gold.png",
+          "zoom-plus-mini.png", "layer-switcher-maximize.png"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), shown), names.end()) << shown;
+    }
+
+    // The theme's references, in order: each carried image in its place, "none" for the others.
+    const std::string theme = joined(assets.theme);
+    const std::string style = test::readBytes(openLayers / "theme/default/style.css");
+    const std::regex reference(R"re(url\("?img/([A-Za-z0-9_.-]+)"?\))re");
+    const std::regex carried(R"re(url\("data:image/(?:png|gif);base64,([A-Za-z0-9+/=]+)"\))re");
+    std::vector<std::string> expected;
+    for (auto it = std::sregex_iterator(style.begin(), style.end(), reference);
+         it != std::sregex_iterator(); ++it) {
+        const std::string name = (*it)[1];
+        if (name == "blank.gif" || name == "close.gif") {
+            expected.push_back(name);
+        }
+    }
+    std::vector<std::string> found;
+    for (auto it = std::sregex_iterator(theme.begin(), theme.end(), carried);
+         it != std::sregex_iterator(); ++it) {
+        const std::string bytes = fromBase64((*it)[1].str());
+        found.push_back(bytes == test::readBytes(openLayers / "theme/default/img/blank.gif")
+                            ? "blank.gif"
+                        : bytes == test::readBytes(openLayers / "theme/default/img/close.gif")
+                            ? "close.gif"
+                            : "an image of no file of the theme");
+    }
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(found, expected);
 }
 
 // The page as a run writes it refers to no script, style sheet or image on the web; nor does the
