@@ -47,7 +47,9 @@ struct Waypoint {
     // Read only when the reader is asked for details (the detailed map); empty otherwise.
     std::string_view symbol;   ///< of the first "sym" child
     std::string_view comment;  ///< of the first "cmt" child
-    std::string_view parent;   ///< of the first "gsak:Parent" below the waypoint
+    /// of the first "gsak:Parent" below the waypoint, else of Cachebox's
+    /// "cachebox-extension/Parent"
+    std::string_view parent;
     std::optional<CacheDetails> cache;
 };
 

@@ -132,7 +132,8 @@ bool isNowhere(double latitude, double longitude) {
 }
 
 /// The point of a "trkpt" or "rtept", or nothing where it has no position or no readable
-/// coordinates: tracks were never read before, so a broken point must not end a run.
+/// coordinates: a point of a line only helps draw it, so a broken one is left out rather than
+/// costing the user the whole map.
 std::optional<TrackPoint> trackPointOf(XmlNode element, char decimalSeparator) {
     const auto latitudeText = element.attribute("lat");
     const auto longitudeText = element.attribute("lon");
@@ -204,6 +205,9 @@ class DetailReader {
         waypoint.symbol = text(element, symbolPath_, symbol_);
         waypoint.comment = text(element, commentPath_, comment_);
         waypoint.parent = text(element, parentPath_, parent_);
+        if (waypoint.parent.empty()) {
+            waypoint.parent = text(element, cacheboxParentPath_, parent_);
+        }
         const XmlNode cacheElement = element.selectSingleNode(cachePath_);
         if (!cacheElement) {
             waypoint.cache.reset();
@@ -233,6 +237,8 @@ class DetailReader {
     const XmlPath symbolPath_{"child::sym"};
     const XmlPath commentPath_{"child::cmt"};
     const XmlPath parentPath_{"descendant::gsak:Parent"};
+    // Cachebox names a child waypoint's cache in an extension of its own.
+    const XmlPath cacheboxParentPath_{"child::cachebox-extension/child::Parent"};
     // GPX 1.1 files keep the cache in the waypoint's "extensions".
     const XmlPath cachePath_{"child::groundspeak:cache | child::extensions/groundspeak:cache"};
     const XmlPath namePath_{"child::groundspeak:name"};

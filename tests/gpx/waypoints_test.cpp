@@ -363,17 +363,21 @@ TEST(ReadWaypoints, ReadsTheCacheAndItsChildWaypointsForTheDetailedMap) {
         // GPX 1.1 keeps the cache in "extensions"; without an owner the cache's placer counts.
         "<wpt lat='49.6' lon='8.7'><extensions><groundspeak:cache available='True'>"
         "<groundspeak:placed_by>Ben</groundspeak:placed_by></groundspeak:cache></extensions>"
-        "</wpt></gpx>";
+        "</wpt>"
+        // Cachebox's child waypoint.
+        "<wpt lat='49.52' lon='8.62'><name>S1</name><sym>Trailhead</sym>"
+        "<cachebox-extension><clue/><Parent>GC1</Parent></cachebox-extension></wpt></gpx>";
     const std::vector<ReadDetails> expected = {
         {"Geocache Found", "c & m", "",
          std::vector<std::string>{"False", "True", "Die Eiche", "Multi-cache", "Small", "2.5", "1",
                                   "Anna K.", "<b>kurz</b>", "unter dem Stein"}},
         {"Parking Area", "", "GC1", std::nullopt},
         {"", "", "", std::vector<std::string>{"True", "", "", "", "", "", "", "Ben", "", ""}},
+        {"Trailhead", "", "GC1", std::nullopt},
     };
     EXPECT_EQ(detailsOf(gpx, true), expected);
     // The default page reads none of it.
-    EXPECT_EQ(detailsOf(gpx, false), std::vector<ReadDetails>(3, ReadDetails{}));
+    EXPECT_EQ(detailsOf(gpx, false), std::vector<ReadDetails>(4, ReadDetails{}));
 }
 
 }  // namespace
