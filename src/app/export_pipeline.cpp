@@ -75,7 +75,7 @@ ExportSummary exportDetailedMap(const GpxSource& source, const ExportSettings& s
     DetailedPoiRowWriter rows(settings.singleFile ? carried : *poi, settings.withFinals);
     TrackScriptLines tracks;
     ShownExtent shown;
-    bool leftOut = false;
+    std::size_t leftOut = 0;
     GpxReadOptions options;
     options.decimalSeparator = settings.decimalSeparator;
     options.details = true;
@@ -89,13 +89,14 @@ ExportSummary exportDetailedMap(const GpxSource& source, const ExportSettings& s
         if (rows.writeRow(waypoint)) {
             shown.addWaypoint(waypoint.latitude, waypoint.longitude);
         } else {
-            leftOut = true;
+            ++leftOut;
         }
     });
-    if (leftOut) {
+    if (leftOut > 0) {
         // The file's bounds and the centre of all its waypoints would still point at a final
         // location left out: the map opens on what it shows, and counts only that.
         summary = shown.appliedTo(summary);
+        summary.finalLocationsLeftOut = leftOut;
     }
 
     const DetailedPageParts parts{detailedMapScript(), tracks};

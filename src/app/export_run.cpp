@@ -97,7 +97,14 @@ std::string completionMessage(const ExportSummary& summary, InterfaceLanguage la
         message += std::to_string(summary.waypointsWithoutPosition);
         message += german ? " Wegpunkt(e) ohne Position ausgelassen."
                           : " Waypoint(s) without a position left out.";
-    } else if (summary.waypointCount == 0) {
+    }
+    if (summary.finalLocationsLeftOut > 0) {
+        message += ' ';
+        message += std::to_string(summary.finalLocationsLeftOut);
+        message += german ? " Final-Wegpunkt(e) ausgelassen." : " Final location(s) left out.";
+    }
+    if (summary.waypointCount == 0 && summary.waypointsWithoutPosition == 0 &&
+        summary.finalLocationsLeftOut == 0) {
         message += german ? " Die GPX-Datei enthält keine Wegpunkte."
                           : " The GPX file holds no waypoints.";
     }

@@ -77,6 +77,8 @@ struct ExportSummary {
     std::size_t waypointCount = 0;  ///< waypoints with a position: those handed out
     /// Waypoints left out because the file gives them no position (see the reader).
     std::size_t waypointsWithoutPosition = 0;
+    /// Final locations a detailed map left out (the run counts them; the reader hands them out).
+    std::size_t finalLocationsLeftOut = 0;
 };
 
 }  // namespace tramkel

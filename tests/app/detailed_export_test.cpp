@@ -109,6 +109,7 @@ TEST_F(DetailedExport, LeavesFinalLocationsOutOfTheRowsTheCountAndTheView) {
                      (c.withFinals ? ", with finals" : ""));
         const ExportOutcome outcome = runExport(request(c.singleFile, c.withFinals));
         EXPECT_EQ(outcome.summary.waypointCount, c.count);
+        EXPECT_EQ(outcome.summary.finalLocationsLeftOut, c.withFinals ? 0u : 1u);
         const std::string page = readBytes(outcome.pagePath);
         const std::string rows = c.singleFile ? page : readBytes(outcome.poiPath);
         EXPECT_EQ(rows.find("FN1") != std::string::npos, c.withFinals);

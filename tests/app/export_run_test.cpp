@@ -110,25 +110,31 @@ TEST_F(ExportRun, LeavesOutWaypointsWithoutAPositionAndSaysWhatItLeftOut) {
 
 TEST(CompletionMessage, CountsWhatWasExportedAndWhatWasLeftOutInBothLanguages) {
     struct Case {
-        std::size_t exported, withoutPosition;
+        std::size_t exported, withoutPosition, finalsLeftOut;
         InterfaceLanguage language;
         const char* expected;
     };
     constexpr auto de = InterfaceLanguage::German;
     constexpr auto en = InterfaceLanguage::English;
     const Case cases[] = {
-        {1, 0, en, "1 Waypoint(s) exported."},
-        {123456, 0, de, "123456 Wegpunkt(e) exportiert."},
-        {611, 174, de, "611 Wegpunkt(e) exportiert. 174 Wegpunkt(e) ohne Position ausgelassen."},
-        {8, 1, en, "8 Waypoint(s) exported. 1 Waypoint(s) without a position left out."},
-        {0, 3, en, "0 Waypoint(s) exported. 3 Waypoint(s) without a position left out."},
-        {0, 0, de, "0 Wegpunkt(e) exportiert. Die GPX-Datei enthält keine Wegpunkte."},
-        {0, 0, en, "0 Waypoint(s) exported. The GPX file holds no waypoints."},
+        {1, 0, 0, en, "1 Waypoint(s) exported."},
+        {123456, 0, 0, de, "123456 Wegpunkt(e) exportiert."},
+        {611, 174, 0, de, "611 Wegpunkt(e) exportiert. 174 Wegpunkt(e) ohne Position ausgelassen."},
+        {8, 1, 0, en, "8 Waypoint(s) exported. 1 Waypoint(s) without a position left out."},
+        {0, 3, 0, en, "0 Waypoint(s) exported. 3 Waypoint(s) without a position left out."},
+        {0, 0, 0, de, "0 Wegpunkt(e) exportiert. Die GPX-Datei enthält keine Wegpunkte."},
+        {0, 0, 0, en, "0 Waypoint(s) exported. The GPX file holds no waypoints."},
+        // The detailed map without final locations: a file of them alone still holds waypoints.
+        {604, 174, 7, de,
+         "604 Wegpunkt(e) exportiert. 174 Wegpunkt(e) ohne Position ausgelassen. "
+         "7 Final-Wegpunkt(e) ausgelassen."},
+        {0, 0, 2, en, "0 Waypoint(s) exported. 2 Final location(s) left out."},
     };
     for (const Case& c : cases) {
         ExportSummary summary;
         summary.waypointCount = c.exported;
         summary.waypointsWithoutPosition = c.withoutPosition;
+        summary.finalLocationsLeftOut = c.finalsLeftOut;
         EXPECT_EQ(completionMessage(summary, c.language), c.expected);
     }
 }
