@@ -45,9 +45,64 @@ std::size_t lineAt(std::string_view text, std::size_t offset) {
     return line;
 }
 
+/// Past the construct of the prolog that begins at `p` in `text` ("<?…?>", "<!--…-->" or a
+/// document type with its internal subset), or npos when it does not end.
+std::size_t pastPrologMarkup(std::string_view text, std::size_t p) {
+    const auto past = [&](std::size_t from, std::string_view end) {
+        const std::size_t at = text.find(end, from);
+        return at == std::string_view::npos ? at : at + end.size();
+    };
+    if (text.substr(p).starts_with("<?")) {
+        return past(p + 2, "?>");
+    }
+    if (text.substr(p).starts_with("<!--")) {
+        return past(p + 4, "-->");
+    }
+    // A document type: literals in quotes, and the comments and instructions of its internal
+    // subset, may hold any ">".
+    char quote = 0;
+    int brackets = 0;
+    for (std::size_t q = p + 2; q < text.size(); ++q) {
+        const char c = text[q];
+        if (quote != 0) {
+            quote = c == quote ? 0 : quote;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (text.substr(q).starts_with("<!--") || text.substr(q).starts_with("<?")) {
+            q = pastPrologMarkup(text, q);
+            if (q == std::string_view::npos) {
+                return q;
+            }
+            --q;
+        } else if (c == '[') {
+            ++brackets;
+        } else if (c == ']') {
+            --brackets;
+        } else if (c == '>' && brackets <= 0) {
+            return q + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+/// Where the root start tag begins: the first "<" that begins no instruction, comment or
+/// document type; npos when there is none.
+std::size_t rootStartTag(std::string_view text) {
+    for (std::size_t p = text.find('<'); p != std::string_view::npos; p = text.find('<', p)) {
+        if (!text.substr(p).starts_with("<?") && !text.substr(p).starts_with("<!")) {
+            return p;
+        }
+        p = pastPrologMarkup(text, p);
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace
 
 void rewriteRootStartTag(std::string& text) {
+    // Only the root start tag is ever rewritten: when it does not begin its line, the line that
+    // does is some other tag's, whose attributes the reading needs.
+    const std::size_t root = rootStartTag(text);
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t lineEnd = text.find_first_of("\r\n", pos);
@@ -66,6 +121,9 @@ void rewriteRootStartTag(std::string& text) {
         // Declarations, comments, document types and the inside of a comment over several lines
         // come before the root and are passed over.
         if (!line.empty() && line[0] == '<' && !line.starts_with("<?") && !line.starts_with("<!")) {
+            if (begin != root) {
+                return;
+            }
             const std::size_t close = startTagEnd(line);
             if (close == std::string_view::npos) {
                 return;

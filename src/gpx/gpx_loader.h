@@ -13,7 +13,8 @@ namespace tramkel {
 /// version="1.0">` becomes `<gpx` padded with blanks to `>`. Blank lines, lines that begin with
 /// "<?" or "<!" and lines that do not begin with "<" are passed over; a start tag whose name is
 /// not followed by a blank or a tab on its line, or one that does not end on its line, stays as it
-/// is. Only the first start tag is looked at.
+/// is. Only the first start tag is looked at, and only when it is the root's: a root start tag that
+/// shares its line with what comes before it stays as it is.
 void rewriteRootStartTag(std::string& text);
 
 /// Everything between the file's bytes and the parser: the bytes decoded to UTF-8 (see

@@ -112,6 +112,8 @@ constexpr NamedCodePage kNamedCodePages[] = {
     {"ibm866", 866},        {"cp866", 866},          {"ibm850", 850},
     {"cp850", 850},         {"ibm437", 437},         {"cp437", 437},
     {"macintosh", 10000},   {"x-mac-roman", 10000},  {"utf-7", 65000},
+    {"ibm037", 37},         {"cp037", 37},           {"ebcdic-cp-us", 37},
+    {"ibm500", 500},        {"cp500", 500},
 };
 
 /// The code page of `encoding`, or 0 when Windows has none of that name.

@@ -53,6 +53,17 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"whole_document_on_one_line",
                     "<?xml version=\"1.0\"?><gpx xmlns=\"urn:x\"><wpt/></gpx>",
                     "<?xml version=\"1.0\"?><gpx xmlns=\"urn:x\"><wpt/></gpx>"},
+        // The first line that begins with a tag is not the root's: nothing is rewritten.
+        RewriteCase{"root_on_the_line_of_the_declaration",
+                    "<?xml version=\"1.0\"?><gpx a=\"1\">\n<wpt lat=\"1\" lon=\"2\"/>",
+                    "<?xml version=\"1.0\"?><gpx a=\"1\">\n<wpt lat=\"1\" lon=\"2\"/>"},
+        RewriteCase{"root_after_a_comment_and_a_document_type_on_one_line",
+                    "<!-- <x> --><!DOCTYPE gpx [<!-- ] > --><!ATTLIST gpx a CDATA #IMPLIED>]><gpx "
+                    "a=\"1\">\n<wpt lat=\"1\"/>",
+                    "<!-- <x> --><!DOCTYPE gpx [<!-- ] > --><!ATTLIST gpx a CDATA #IMPLIED>]><gpx "
+                    "a=\"1\">\n<wpt lat=\"1\"/>"},
+        RewriteCase{"tag_inside_a_comment_over_lines", "<!--\n<b c=\"d\">\n-->\n<gpx a=\"1\">",
+                    "<!--\n<b c=\"d\">\n-->\n<gpx a=\"1\">"},
         RewriteCase{"only_first_start_tag", "<gpx>\n<wpt a=\"1\">", "<gpx>\n<wpt a=\"1\">"},
         RewriteCase{"empty", "", ""}),
     [](const auto& info) { return info.param.label; });

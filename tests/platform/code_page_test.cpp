@@ -5,6 +5,10 @@
 #include "platform/code_page.h"
 #include "platform/xml_document_service.h"
 
+#ifdef _WIN32
+#include "platform/win32.h"
+#endif
+
 namespace tramkel {
 namespace {
 
@@ -71,6 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"latin1_with_blanks_around_the_equals_sign",
                    "<?xml\tversion = '1.0'\nencoding = 'latin1' ?><n>\xFC</n>",
                    "<?xml\tversion = '1.0'\nencoding = 'latin1' ?><n>\xC3\xBC</n>"},
+        // glibc makes U+FFFD of it; Windows gives what the code page maps it to.
+        DecodeCase{"byte_no_character_of_the_encoding_begins",
+                   "<?xml version='1.0' encoding='Shift_JIS'?><n>\xA0x</n>",
+                   "<?xml version='1.0' encoding='Shift_JIS'?><n>\xEF\xBF\xBDx</n>"},
         DecodeCase{"utf8_declared_stays_utf8",
                    "<?xml version=\"1.0\" encoding=\"utf-8\"?><n>\xC3\xB6</n>",
                    "<?xml version=\"1.0\" encoding=\"utf-8\"?><n>\xC3\xB6</n>"}),
@@ -98,9 +106,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "a\xEF\xBF\xBD\xEF\xBF\xBD"},
         DecodeCase{"shift_jis", "<?xml version='1.0' encoding='Shift_JIS'?><n>\x93\xFA\x96\x7B</n>",
                    "<?xml version='1.0' encoding='Shift_JIS'?><n>\xE6\x97\xA5\xE6\x9C\xAC</n>"},
-        DecodeCase{"iso_2022_jp_with_its_escapes",
-                   "<?xml version='1.0' encoding='ISO-2022-JP'?><n>\x1B$BF|K\\\x1B(B</n>",
-                   "<?xml version='1.0' encoding='ISO-2022-JP'?><n>\xE6\x97\xA5\xE6\x9C\xAC</n>"},
         DecodeCase{"koi8_r", "<?xml version='1.0' encoding='KOI8-R'?><n>\xED\xC9\xD2</n>",
                    "<?xml version='1.0' encoding='KOI8-R'?><n>\xD0\x9C\xD0\xB8\xD1\x80</n>"},
         DecodeCase{"iso_8859_2",
@@ -110,10 +115,29 @@ INSTANTIATE_TEST_SUITE_P(
                    "d\xC5\xBA</n>"},
         DecodeCase{"iso_8859_15_euro", "<?xml version='1.0' encoding='ISO-8859-15'?><n>5 \xA4</n>",
                    "<?xml version='1.0' encoding='ISO-8859-15'?><n>5 \xE2\x82\xAC</n>"},
-        DecodeCase{"byte_no_character_of_the_encoding_begins",
-                   "<?xml version='1.0' encoding='Shift_JIS'?><n>\xA0x</n>",
-                   "<?xml version='1.0' encoding='Shift_JIS'?><n>\xEF\xBF\xBDx</n>"}),
+        DecodeCase{"euc_jp", "<?xml version='1.0' encoding='EUC-JP'?><n>\xC6\xFC\xCB\xDC</n>",
+                   "<?xml version='1.0' encoding='EUC-JP'?><n>\xE6\x97\xA5\xE6\x9C\xAC</n>"}),
     [](const auto& info) { return info.param.label; });
+
+// Escapes switch between ASCII and the Japanese character set. Windows decodes it by its code
+// page 50220, which wine lacks: there it is refused by name, as every encoding the system lacks.
+TEST(DeclaredEncoding, Iso2022JpIsReadWithItsEscapes) {
+    std::string bytes = "<?xml version='1.0' encoding='ISO-2022-JP'?><n>\x1B$BF|K\\\x1B(B</n>";
+#ifdef _WIN32
+    if (!::IsValidCodePage(50220)) {
+        try {
+            decodeInputToUtf8(bytes);
+            FAIL() << "decoded as " << bytes;
+        } catch (const XmlParseError& refusal) {
+            EXPECT_EQ(refusal.reason(),
+                      "Die Zeichenkodierung „ISO-2022-JP“ wird nicht unterstützt");
+        }
+        return;
+    }
+#endif
+    decodeInputToUtf8(bytes);
+    EXPECT_EQ(bytes, "<?xml version='1.0' encoding='ISO-2022-JP'?><n>\xE6\x97\xA5\xE6\x9C\xAC</n>");
+}
 
 struct RefusedEncodingCase {
     const char* label;

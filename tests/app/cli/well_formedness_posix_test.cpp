@@ -450,6 +450,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The rewrite of the root start tag keeps a good file good, whatever white space
         // follows the name.
         ReadCase{"tab_before_the_first_root_attribute", withRoot("<gpx\tcreator=\"a b\">"), "R"},
+        ReadCase{"root_on_the_line_of_the_declaration",
+                 "<?xml version=\"1.0\"?><gpx creator=\"x\">\n"
+                 "<wpt lat=\"1\" lon=\"2\"><name>D</name></wpt>\n</gpx>\n",
+                 "D"},
         ReadCase{"line_break_before_the_first_root_attribute",
                  withRoot("<gpx\n creator=\"a b\" version=\"1.1\">"), "R"},
         ReadCase{"utf16_little_endian_pocket_query",
