@@ -16,6 +16,10 @@ enum class LogKind : unsigned char { Find, Other, Unknown };
 /// Whether `type` names a log that is a find. Cachebox writes log types in small letters with
 /// "_" for blanks ("found_it", "owner_maintenance"), so both spellings count.
 bool isFindType(std::string_view type) {
+    // Nearly every log of a pocket query says this, as written there.
+    if (type == "Found it") {
+        return true;
+    }
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     while (!type.empty() && blank(type.front())) {
         type.remove_prefix(1);
@@ -46,9 +50,14 @@ LogKind kindOf(XmlNode log, std::size_t budget, std::string& typeText) {
         if (!child.isElementNamed("groundspeak:type")) {
             continue;
         }
-        // A log type is a word or three: the text directly inside the element is all of it.
+        // A log type is a word or three: the text directly inside the element is all of it,
+        // nearly always one text node that needs no copy.
+        const XmlNode first = child.firstChild();
+        if (first && !first.nextSibling()) {
+            return isFindType(first.textValue()) ? LogKind::Find : LogKind::Other;
+        }
         typeText.clear();
-        for (XmlNode part = child.firstChild(); part; part = part.nextSibling()) {
+        for (XmlNode part = first; part; part = part.nextSibling()) {
             if (budget-- == 0) {
                 return LogKind::Unknown;
             }

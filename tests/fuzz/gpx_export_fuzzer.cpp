@@ -13,6 +13,7 @@
 
 #include "app/export_pipeline.h"
 #include "gpx/gpx_loader.h"
+#include "gpx/waypoints.h"
 #include "page/page_template.h"
 #include "page/page_writer.h"
 #include "platform/error.h"
@@ -136,6 +137,34 @@ void checkPage(const std::string& page, const ExportSummary& summary) {
     require(lines == expectedLines && page.ends_with("</html>\r\n"), "the page is complete");
 }
 
+/// The detailed map reads the same waypoints with their details and the tracks besides: it must
+/// hand out what the default page's reading did, and only finite points of lines.
+void readWithDetails(std::string_view bytes, char decimalSeparator, const ExportSummary& plain) {
+    XmlDocumentService document;
+    loadGpxDocument(GpxSource::inMemory("fuzz.gpx", bytes), document);
+    GpxReadOptions options;
+    options.decimalSeparator = decimalSeparator;
+    options.details = true;
+    options.tracks = [](const TrackLine& line) {
+        for (const TrackPoint& point : line.points) {
+            require(std::isfinite(point.latitude) && std::isfinite(point.longitude),
+                    "the points of lines are finite");
+        }
+    };
+    std::size_t handedOut = 0;
+    const ExportSummary detailed =
+        readWaypoints(document, options, [&](const Waypoint&) { ++handedOut; });
+    require(handedOut == plain.waypointCount && detailed.waypointCount == plain.waypointCount &&
+                detailed.waypointsWithoutPosition == plain.waypointsWithoutPosition,
+            "the detailed reading hands out the same waypoints");
+    for (const auto& [a, b] : {std::pair{detailed.minLatitude, plain.minLatitude},
+                               std::pair{detailed.maxLongitude, plain.maxLongitude},
+                               std::pair{detailed.centreLatitude, plain.centreLatitude},
+                               std::pair{detailed.centreLongitude, plain.centreLongitude}}) {
+        require(a == b, "the detailed reading opens the map where the default one does");
+    }
+}
+
 /// The export the user runs, in memory: it must refuse exactly the texts the parser refuses, or
 /// name a waypoint with a bad coordinate, and otherwise keep the promises checked above.
 void exportInMemory(std::string_view bytes, bool parserRefuses, char decimalSeparator,
@@ -162,6 +191,7 @@ void exportInMemory(std::string_view bytes, bool parserRefuses, char decimalSepa
     require(!parserRefuses, "a text the parser refuses is not exported");
     checkPoiText(poi.text(), summary.waypointCount, language);
     checkPage(page.text(), summary);
+    readWithDetails(bytes, decimalSeparator, summary);
 }
 
 /// What libxml2 takes although XML 1.0 does not: "1." for a version number, where digits must
