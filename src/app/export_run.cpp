@@ -1,5 +1,8 @@
 #include "app/export_run.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "app/export_pipeline.h"
 #include "platform/error.h"
 #include "platform/system.h"
@@ -27,16 +30,32 @@ void checkPathsApart(const std::string& gpxPath, const std::string& poiPath,
     }
 }
 
+/// Names the output folder itself when it is missing or no folder: a message about a file in
+/// it would name a file the user never chose.
+void requireOutputFolder(const std::string& directory) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(toPath(directory), error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        throw Error("Das Ausgabeverzeichnis " + absolutePath(directory) + " existiert nicht");
+    }
+    if (!error && !std::filesystem::is_directory(status)) {
+        throw Error(absolutePath(directory) + " ist kein Verzeichnis");
+    }
+    // Anything else (no access to a folder above it, say) the file's own failure tells.
+}
+
 /// What the pipeline needs of `request`.
 ExportSettings settingsOf(const ExportRequest& request) {
     return ExportSettings{request.pageTitle, request.layerTitle,       request.poiName,
-                          request.language,  request.decimalSeparator, request.singleFile};
+                          request.language,  request.decimalSeparator, request.singleFile,
+                          request.detailed,  request.withFinals};
 }
 
 }  // namespace
 
 ExportOutcome runExport(const ExportRequest& request) {
     ExportOutcome outcome;
+    requireOutputFolder(request.directory);
     outcome.outputDirectory = withTrailingSeparator(request.directory);
     outcome.pagePath = outcome.outputDirectory + request.htmlName;
     const GpxSource source = GpxSource::file(request.gpxPath);
@@ -67,10 +86,29 @@ ExportOutcome runExport(const ExportRequest& request) {
     return outcome;
 }
 
-std::string completionMessage(std::size_t waypointCount, InterfaceLanguage language) {
-    return std::to_string(waypointCount) + (language == InterfaceLanguage::German
-                                                ? " Wegpunkt(e) exportiert."
-                                                : " Waypoint(s) exported.");
+std::string completionMessage(const ExportSummary& summary, InterfaceLanguage language) {
+    const bool german = language == InterfaceLanguage::German;
+    std::string message = std::to_string(summary.waypointCount) +
+                          (german ? " Wegpunkt(e) exportiert." : " Waypoint(s) exported.");
+    // The map shows fewer markers than the file has waypoints, or none: the user should not
+    // have to wonder why.
+    if (summary.waypointsWithoutPosition > 0) {
+        message += ' ';
+        message += std::to_string(summary.waypointsWithoutPosition);
+        message += german ? " Wegpunkt(e) ohne Position ausgelassen."
+                          : " Waypoint(s) without a position left out.";
+    }
+    if (summary.finalLocationsLeftOut > 0) {
+        message += ' ';
+        message += std::to_string(summary.finalLocationsLeftOut);
+        message += german ? " Final-Wegpunkt(e) ausgelassen." : " Final location(s) left out.";
+    }
+    if (summary.waypointCount == 0 && summary.waypointsWithoutPosition == 0 &&
+        summary.finalLocationsLeftOut == 0) {
+        message += german ? " Die GPX-Datei enthält keine Wegpunkte."
+                          : " The GPX file holds no waypoints.";
+    }
+    return message;
 }
 
 std::string failureText(std::string_view message) {
@@ -83,7 +121,7 @@ std::string failureText(std::string_view message) {
 
 ExportOutcome runExportCommand(const ExportRequest& request, ExportUi& ui) {
     ExportOutcome outcome = runExport(request);
-    ui.showInformation(completionMessage(outcome.summary.waypointCount, request.language));
+    ui.showInformation(completionMessage(outcome.summary, request.language));
     ui.openPage(outcome);
     return outcome;
 }

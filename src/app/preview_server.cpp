@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -23,13 +26,72 @@ namespace {
 
 constexpr const char* kLoopback = "127.0.0.1";
 
-/// Answers each connection on the listening thread itself: the preview has one browser on this
-/// machine to serve, and tramkel keeps to a single background thread. Every connection carries
-/// one request only, so a browser's next request never waits behind an idle kept-alive one.
-class OnListeningThread : public httplib::TaskQueue {
+/// Answers each connection on a thread of its own. Browsers open spare connections ahead of
+/// need and may leave them idle; each such connection then holds up only its own thread, never
+/// the page that is asked for next. A browser on this machine opens a handful; past
+/// kMostConnections a new connection waits until one has ended.
+class ThreadPerConnection final : public httplib::TaskQueue {
   public:
-    void enqueue(std::function<void()> task) override { task(); }
-    void shutdown() override {}
+    static constexpr std::size_t kMostConnections = 32;
+
+    void enqueue(std::function<void()> task) override {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return running_ < kMostConnections; });
+        joinEnded();
+        Worker& worker = workers_.emplace_back();
+        try {
+            worker.thread = std::thread([this, &worker, task = std::move(task)] {
+                run(task);
+                const std::lock_guard ending(mutex_);
+                worker.ended = true;
+                --running_;
+                changed_.notify_all();
+            });
+            ++running_;
+        } catch (const std::system_error&) {
+            // No thread to be had: answer on the listening thread, as a server of one thread.
+            workers_.pop_back();
+            lock.unlock();
+            run(task);
+        }
+    }
+
+    void shutdown() override {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return running_ == 0; });
+        joinEnded();
+    }
+
+  private:
+    struct Worker {
+        std::thread thread;
+        bool ended = false;
+    };
+
+    static void run(const std::function<void()>& task) noexcept {
+        try {
+            task();
+        } catch (...) {
+            // Only memory can run out here; the connection is dropped, the preview goes on.
+        }
+    }
+
+    /// Joins the threads that have ended; each has let go of the lock for good.
+    void joinEnded() {
+        for (auto worker = workers_.begin(); worker != workers_.end();) {
+            if (worker->ended) {
+                worker->thread.join();
+                worker = workers_.erase(worker);
+            } else {
+                ++worker;
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::list<Worker> workers_;  ///< a list: each thread keeps a reference to its own entry
+    std::size_t running_ = 0;
 };
 
 /// tramkel writes its text files in UTF-8 (the page in ASCII), and says so: a browser that had
@@ -133,10 +195,10 @@ struct PreviewServer::State {
 
 PreviewServer::PreviewServer() : state_(std::make_unique<State>()) {
     State& state = *state_;
-    state.server.new_task_queue = [] { return new OnListeningThread; };
+    state.server.new_task_queue = [] { return new ThreadPerConnection; };
+    // One request per connection, and a connection that brings none (a browser's spare one)
+    // is let go soon: the threads of idle connections do not pile up.
     state.server.set_keep_alive_max_count(1);
-    // A connection that brings no request (a browser's speculative one) holds up the single
-    // thread until these run out.
     state.server.set_keep_alive_timeout(1);
     state.server.set_read_timeout(2);
     state.server.set_pre_routing_handler(

@@ -16,7 +16,8 @@ struct PreviewFile {
 /// page cannot load its POI file (browsers block such requests from file:// pages) and the tile
 /// servers refuse requests without a Referer, so the map would stay empty.
 ///
-/// Listens on 127.0.0.1 only, at a port the system picks, on one background thread. Answers GET
+/// Listens on 127.0.0.1 only, at a port the system picks, on a background thread, and answers
+/// each connection on a thread of its own, so that an idle one holds up nothing else. Answers GET
 /// and HEAD for exactly the two names given to setFiles(), reading the two known paths; every
 /// other request gets 404, and nothing from a request ever becomes a path. Requests whose Host
 /// header is not this server's own address and port are refused, so that no web site can reach
@@ -25,7 +26,7 @@ class PreviewServer {
   public:
     /// Starts listening. Throws Error when no socket can be had.
     PreviewServer();
-    /// Stops listening and waits until the request in progress, if any, has been answered.
+    /// Stops listening and waits until the requests in progress have been answered.
     ~PreviewServer();
 
     PreviewServer(const PreviewServer&) = delete;

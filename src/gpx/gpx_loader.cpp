@@ -1,7 +1,6 @@
 #include "gpx/gpx_loader.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 
 #include "platform/code_page.h"
@@ -46,9 +45,64 @@ std::size_t lineAt(std::string_view text, std::size_t offset) {
     return line;
 }
 
+/// Past the construct of the prolog that begins at `p` in `text` ("<?…?>", "<!--…-->" or a
+/// document type with its internal subset), or npos when it does not end.
+std::size_t pastPrologMarkup(std::string_view text, std::size_t p) {
+    const auto past = [&](std::size_t from, std::string_view end) {
+        const std::size_t at = text.find(end, from);
+        return at == std::string_view::npos ? at : at + end.size();
+    };
+    if (text.substr(p).starts_with("<?")) {
+        return past(p + 2, "?>");
+    }
+    if (text.substr(p).starts_with("<!--")) {
+        return past(p + 4, "-->");
+    }
+    // A document type: literals in quotes, and the comments and instructions of its internal
+    // subset, may hold any ">".
+    char quote = 0;
+    int brackets = 0;
+    for (std::size_t q = p + 2; q < text.size(); ++q) {
+        const char c = text[q];
+        if (quote != 0) {
+            quote = c == quote ? 0 : quote;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (text.substr(q).starts_with("<!--") || text.substr(q).starts_with("<?")) {
+            q = pastPrologMarkup(text, q);
+            if (q == std::string_view::npos) {
+                return q;
+            }
+            --q;
+        } else if (c == '[') {
+            ++brackets;
+        } else if (c == ']') {
+            --brackets;
+        } else if (c == '>' && brackets <= 0) {
+            return q + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+/// Where the root start tag begins: the first "<" that begins no instruction, comment or
+/// document type; npos when there is none.
+std::size_t rootStartTag(std::string_view text) {
+    for (std::size_t p = text.find('<'); p != std::string_view::npos; p = text.find('<', p)) {
+        if (!text.substr(p).starts_with("<?") && !text.substr(p).starts_with("<!")) {
+            return p;
+        }
+        p = pastPrologMarkup(text, p);
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace
 
 void rewriteRootStartTag(std::string& text) {
+    // Only the root start tag is ever rewritten: when it does not begin its line, the line that
+    // does is some other tag's, whose attributes the reading needs.
+    const std::size_t root = rootStartTag(text);
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t lineEnd = text.find_first_of("\r\n", pos);
@@ -67,11 +121,15 @@ void rewriteRootStartTag(std::string& text) {
         // Declarations, comments, document types and the inside of a comment over several lines
         // come before the root and are passed over.
         if (!line.empty() && line[0] == '<' && !line.starts_with("<?") && !line.starts_with("<!")) {
+            if (begin != root) {
+                return;
+            }
             const std::size_t close = startTagEnd(line);
             if (close == std::string_view::npos) {
                 return;
             }
-            const std::size_t blank = line.substr(0, close).find(' ');
+            // The name ends at the first white space; only a line break cannot stand here.
+            const std::size_t blank = line.substr(0, close).find_first_of(" \t");
             if (blank == std::string_view::npos) {
                 return;
             }
@@ -95,11 +153,7 @@ void rewriteRootStartTag(std::string& text) {
 }
 
 void prepareGpxText(std::string& bytes) {
-    if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size())) {
-        bytes.resize(static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()));
-    }
     decodeInputToUtf8(bytes);
-    rewriteRootStartTag(bytes);
 }
 
 GpxSource GpxSource::file(const std::string& path) {
@@ -111,18 +165,27 @@ GpxSource GpxSource::inMemory(std::string name, std::string_view bytes) {
 }
 
 void loadGpxDocument(const GpxSource& source, XmlDocumentService& document) {
+    const auto refusal = [&](const XmlParseError& failure, std::string_view text) {
+        return Error("Die Datei " + source.name +
+                     " ist keine gültige GPX-Datei: " + failure.reason() + " in Zeile " +
+                     std::to_string(lineAt(text, failure.offset())));
+    };
     std::string text = source.readBytes();
-    prepareGpxText(text);
     try {
-        document.loadXml(std::move(text));
+        prepareGpxText(text);
+    } catch (const XmlParseError& failure) {
+        // The encoding is refused before anything is decoded: the place is one in the bytes.
+        throw refusal(failure, source.readBytes());
+    }
+    try {
+        // The text is checked as the file holds it; the rewrite only ever meets well-formed text.
+        document.loadXml(std::move(text), rewriteRootStartTag);
     } catch (const XmlParseError& failure) {
         // The parser works in place and has changed its copy of the text; the line is counted in
         // the text as it was handed over.
         std::string original = source.readBytes();
         prepareGpxText(original);
-        throw Error("Die Datei " + source.name +
-                    " ist keine gültige GPX-Datei: " + failure.reason() + " in Zeile " +
-                    std::to_string(lineAt(original, failure.offset())));
+        throw refusal(failure, original);
     }
 }
 

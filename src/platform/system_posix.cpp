@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,6 +45,16 @@ void openWithDesktop(const std::string& target, const std::string& directory) {
         if (::fork() == 0) {
             if (::chdir(directory.c_str()) != 0) {
                 // The working directory is a courtesy to the opened program; open anyway.
+            }
+            // A browser talks on its standard streams long after tramkel has moved on; what it
+            // says must not land among tramkel's own output or in the user's terminal.
+            if (const int nowhere = ::open("/dev/null", O_RDWR); nowhere >= 0) {
+                for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+                    ::dup2(nowhere, stream);
+                }
+                if (nowhere > STDERR_FILENO) {
+                    ::close(nowhere);
+                }
             }
             ::execlp("xdg-open", "xdg-open", target.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);

@@ -232,7 +232,7 @@ class Faults : public testing::Test {
 
 TEST_F(Faults, OutputFolderMissing) {
     fs::remove_all(out);
-    EXPECT_EQ(failure(), cannot(poiPath(), "erstellt", ENOENT));
+    EXPECT_EQ(failure(), "Das Ausgabeverzeichnis " + out.string() + " existiert nicht");
     EXPECT_FALSE(fs::exists(out));
 }
 
@@ -251,14 +251,14 @@ TEST_F(Faults, OutputFolderRemovedBetweenTheClickAndTheRun) {
     ASSERT_EQ(firstClick.events.size(), 2u);
     ASSERT_FALSE(fs::exists(out));
 
-    EXPECT_EQ(failure(), cannot(poiPath(), "erstellt", ENOENT));
+    EXPECT_EQ(failure(), "Das Ausgabeverzeichnis " + out.string() + " existiert nicht");
     EXPECT_FALSE(fs::exists(out));
 }
 
 TEST_F(Faults, OutputFolderIsAFile) {
     fs::remove_all(out);
     writeBytes(out, "a file");
-    EXPECT_EQ(failure(), cannot(poiPath(), "erstellt", ENOTDIR));
+    EXPECT_EQ(failure(), out.string() + " ist kein Verzeichnis");
     EXPECT_EQ(readBytes(out), "a file");
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -269,6 +270,56 @@ TEST_F(Preview, AnswersRangesInsideTheFileAndRefusesOthers) {
         EXPECT_EQ(got->status, 416);
         EXPECT_EQ(got->get_header_value("Content-Range"), "bytes */" + size);
     }
+}
+
+/// A connection that sends nothing, as the spare connections browsers open ahead of need.
+class IdleConnection {
+  public:
+    explicit IdleConnection(int port) : socket_(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ =
+            socket_ != INVALID_SOCKET &&
+            ::connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~IdleConnection() {
+        if (socket_ != INVALID_SOCKET) {
+#ifdef _WIN32
+            ::closesocket(socket_);
+#else
+            ::close(socket_);
+#endif
+        }
+    }
+    IdleConnection(const IdleConnection&) = delete;
+    IdleConnection& operator=(const IdleConnection&) = delete;
+
+    bool connected() const {
+        return connected_;
+    }
+
+  private:
+    socket_t socket_;
+    bool connected_ = false;
+};
+
+// Idle connections, each held open for as long as the request takes, must not hold up the page:
+// answered behind them one by one, it would come only after all of them had timed out.
+TEST_F(Preview, AnswersAtOnceWhileIdleConnectionsStayOpen) {
+    std::vector<std::unique_ptr<IdleConnection>> idle;
+    for (int i = 0; i < 10; ++i) {
+        idle.push_back(std::make_unique<IdleConnection>(server.port()));
+        ASSERT_TRUE(idle.back()->connected());
+    }
+    httplib::Client client("127.0.0.1", server.port());
+    client.set_connection_timeout(std::chrono::seconds(5));
+    client.set_read_timeout(std::chrono::seconds(5));
+    const auto got = client.Get("/gpx.html");
+    ASSERT_TRUE(got) << httplib::to_string(got.error());
+    EXPECT_EQ(got->status, 200);
+    EXPECT_EQ(got->body, kPage);
 }
 
 TEST(PreviewLifetime, StopsListeningWhenDestroyed) {

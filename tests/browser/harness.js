@@ -77,10 +77,13 @@ function removeDir(dir) {
     fs.rmSync(dir, { recursive: true, force: true });
 }
 
-function exporterArgs(dir, { title, layer, html, poi, lang, singleFile } = {}) {
+function exporterArgs(dir, { title, layer, html, poi, lang, singleFile, detailed, withFinals } = {}) {
     const args = ['--dir', dir];
-    if (singleFile) {
-        args.push('--single-file');
+    for (const [option, on] of [['--single-file', singleFile], ['--detailed', detailed],
+        ['--with-finals', withFinals]]) {
+        if (on) {
+            args.push(option);
+        }
     }
     for (const [option, value] of [
         ['--title', title],

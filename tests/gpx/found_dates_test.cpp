@@ -130,5 +130,107 @@ TEST(FoundDateTexts, KeepsNothingOfTheWaypointBefore) {
     EXPECT_TRUE(dates.texts().empty());
 }
 
+/// A waypoint of logs, each "<date/>" then `typeElement`; with `walk` one more log, whose date
+/// holds an element and which has no type, sends the collection down its walk.
+std::string logsXml(const std::vector<std::string>& typeElements, bool walk) {
+    std::string xml = "<gpx><wpt><groundspeak:cache><groundspeak:logs>";
+    int day = 1;
+    for (const std::string& type : typeElements) {
+        xml += "<groundspeak:log><groundspeak:date>2020-01-0" + std::to_string(day++) +
+               "</groundspeak:date>" + type + "<groundspeak:finder>x</groundspeak:finder>" +
+               "</groundspeak:log>";
+    }
+    if (walk) {
+        xml +=
+            "<groundspeak:log><groundspeak:date>2020-02-01<b/></groundspeak:date>"
+            "</groundspeak:log>";
+    }
+    return xml + "</groundspeak:logs></groundspeak:cache></wpt></gpx>";
+}
+
+TEST(FoundDateTexts, TakesOnlyTheDatesOfFindsAndOfLogsWithoutAType) {
+    struct Case {
+        std::string type;
+        bool find;
+    };
+    const auto type = [](const std::string& text) {
+        return "<groundspeak:type>" + text + "</groundspeak:type>";
+    };
+    const Case cases[] = {
+        {type("Found it"), true},
+        {type("Attended"), true},
+        {type("Webcam Photo Taken"), true},
+        {type("found_it"), true},  // Cachebox
+        {type("WEBCAM_PHOTO_TAKEN"), true},
+        {type("\n   attended  "), true},
+        {type("Found<!-- --> it"), true},
+        {"<!-- no type -->", true},
+        {"<type>Didn't find it</type><gs:type>Write note</gs:type>", true},
+        {type("Didn't find it"), false},
+        {type("Write note"), false},
+        {type("owner_maintenance"), false},
+        {type("Will Attend"), false},
+        {type("Found"), false},
+        {type("Found it!"), false},
+        {type("Found  it"), false},
+        {"<groundspeak:type/>", false},
+        {type("Write note") + type("Found it"), false},  // the first type counts
+    };
+    for (const bool walk : {false, true}) {
+        for (const Case& c : cases) {
+            std::vector<std::string> dates = datesOf(logsXml({c.type}, walk));
+            if (walk) {
+                ASSERT_FALSE(dates.empty());
+                EXPECT_EQ(dates.back(), "2020-02-01") << c.type;
+                dates.pop_back();
+            }
+            EXPECT_EQ(dates, c.find ? Dates{"2020-01-01"} : Dates{}) << c.type << " walk " << walk;
+        }
+    }
+    // The logs of one cache each decide for themselves.
+    EXPECT_EQ(
+        datesOf(logsXml({type("Found it"), type("Didn't find it"), "", type("Attended")}, false)),
+        (Dates{"2020-01-01", "2020-01-03", "2020-01-04"}));
+}
+
+// A log whose type comes after many other children is read as far as it takes.
+TEST(FoundDateTexts, FindsTheTypeOfALogAfterManyChildren) {
+    std::string others;
+    for (int i = 0; i < 1000; ++i) {
+        others += "<x/>";
+    }
+    for (const bool walk : {false, true}) {
+        std::vector<std::string> dates =
+            datesOf(logsXml({others + "<groundspeak:type>Write note</groundspeak:type>",
+                             others + "<groundspeak:type>Found it</groundspeak:type>"},
+                            walk));
+        if (walk) {
+            dates.pop_back();
+        }
+        EXPECT_EQ(dates, Dates{"2020-01-02"}) << "walk " << walk;
+    }
+}
+
+// Each log is looked at once: a log of 100,000 children whose dates lie between other logs'
+// dates would be looked at 50,000 times over otherwise (minutes for one waypoint).
+TEST(FoundDateTexts, LooksAtEachLogOnce) {
+    const int count = 50000;
+    for (const bool walk : {false, true}) {
+        std::string xml = "<gpx><wpt>";
+        if (walk) {
+            xml += "<x><groundspeak:date>2001-01-01<b/></groundspeak:date></x>";
+        }
+        for (int i = 0; i < count; ++i) {
+            xml +=
+                "<groundspeak:date>2002-02-02</groundspeak:date>"
+                "<x><groundspeak:date>2003-03-03</groundspeak:date></x>";
+        }
+        xml += "</wpt></gpx>";
+        const std::vector<std::string> dates = datesOf(xml);
+        ASSERT_EQ(dates.size(), 2 * count + (walk ? 1 : 0));
+        EXPECT_EQ(dates.back(), "2003-03-03");
+    }
+}
+
 }  // namespace
 }  // namespace tramkel

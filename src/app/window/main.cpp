@@ -1,22 +1,22 @@
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cstring>
 
 #include "app/window/failure_handler.h"
 #include "app/window/uMain.h"
 #include "app/window/window_services.h"
 
-// Qt takes its own options (-platform, -style, ...) first; tramkel takes one GPX file, which
-// the desktop entry and "Open with" hand over.
-int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
+namespace {
+
+void nameApplication() {
     // Only the name: a display name would be appended to every other window's caption, the
     // "Informationen" box's included.
-    QApplication::setApplicationName(QString::fromUtf8(tramkel::window::kApplicationTitle));
-    QApplication::setApplicationVersion(QStringLiteral(TRAMKEL_VERSION));
-    // Wayland matches the window to the desktop entry, and its icon, by this name.
-    QGuiApplication::setDesktopFileName(QStringLiteral("tramkel"));
+    QCoreApplication::setApplicationName(QString::fromUtf8(tramkel::window::kApplicationTitle));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TRAMKEL_VERSION));
+}
 
-    QCommandLineParser parser;
+void describe(QCommandLineParser& parser) {
     parser.setApplicationDescription(
         QStringLiteral("Turns a GPX file into a web map: a POI file and an HTML page."));
     parser.addHelpOption();
@@ -24,6 +24,51 @@ int main(int argc, char* argv[]) {
     parser.addPositionalArgument(QStringLiteral("GPXFILE"),
                                  QStringLiteral("The GPX file to start with."),
                                  QStringLiteral("[GPXFILE]"));
+}
+
+bool asksForTextOnly(int argc, char* argv[]) {
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        for (const char* option : {"-h", "--help", "-?", "-v", "--version"}) {
+            if (std::strcmp(argv[i], option) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+/// --help and --version are answered before the window's application connects to a display,
+/// so they work over SSH and wherever no desktop runs. Returns only when they are not asked for.
+void answerWithoutDisplay(int argc, char* argv[]) {
+    if (!asksForTextOnly(argc, argv)) {
+        return;
+    }
+    QCoreApplication application(argc, argv);
+    nameApplication();
+    QCommandLineParser parser;
+    describe(parser);
+    // A mistake beside them (Qt's own display options, say) is not theirs to report.
+    static_cast<void>(parser.parse(QCoreApplication::arguments()));
+    // In the order Qt's own processing answers them; each ends the program.
+    if (parser.isSet(QStringLiteral("version"))) {
+        parser.showVersion();
+    }
+    parser.showHelp(0);
+}
+
+}  // namespace
+
+// Qt takes its own options (-platform, -style, ...) first; tramkel takes one GPX file, which
+// the desktop entry and "Open with" hand over.
+int main(int argc, char* argv[]) {
+    answerWithoutDisplay(argc, argv);
+    QApplication application(argc, argv);
+    nameApplication();
+    // Wayland matches the window to the desktop entry, and its icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tramkel"));
+
+    QCommandLineParser parser;
+    describe(parser);
     parser.process(application);
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {

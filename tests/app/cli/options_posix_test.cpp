@@ -81,6 +81,12 @@ TEST(ExportCommandLine, NamesTheMistakeInOneLineThenHintsAtTheUsage) {
         {{"caches.gpx", "--html"}, "--html erwartet einen Dateinamen"},
         {{"--open", "--serve", "caches.gpx"}, "--open und --serve schließen einander aus"},
         {{"--serve", "caches.gpx", "--open"}, "--open und --serve schließen einander aus"},
+        {{"--dir=", "caches.gpx"}, "--dir erwartet ein Verzeichnis, nicht \"\""},
+        {{"--lang=fr", "caches.gpx"}, "--lang erwartet de oder en, nicht \"fr\""},
+        {{"--poi=", "caches.gpx"}, "--poi erwartet einen Dateinamen, nicht \"\""},
+        {{"--open=ja", "caches.gpx"}, "--open erwartet keinen Wert, nicht \"ja\""},
+        {{"--bogus=1", "caches.gpx"}, "unbekannte Option --bogus=1"},
+        {{"--with-finals", "caches.gpx"}, "--with-finals gilt nur mit --detailed"},
     };
     TempDir scratch;
     for (const Case& c : cases) {
@@ -117,6 +123,35 @@ TEST(ExportCommandLine, TakesAnOptionTwiceAndNamesWithBlanksInThem) {
     EXPECT_EQ(ended.out, "1 Waypoint(s) exported.\n");
     EXPECT_TRUE(fs::exists(work.path() / " punkte .txt"));
     EXPECT_TRUE(fs::exists(work.path() / "karte.html"));
+}
+
+TEST(ExportCommandLine, TakesGnusLongFormWithAnEqualsSign) {
+    TempDir scratch;
+    TempDir work;
+    fs::create_directory(work.path() / "karten");
+    test::writeBytes(work.path() / "caches.gpx",
+                     "<gpx><wpt lat=\"50\" lon=\"7\"><name>GC1</name></wpt></gpx>");
+
+    const Ended ended = runExporter(
+        {"--dir=karten", "--lang=en", "--html=k.html", "--poi=p.txt", "--title=A=B", "caches.gpx"},
+        work.path(), scratch.path());
+
+    EXPECT_EQ(ended.exitCode, 0) << ended.err;
+    EXPECT_EQ(ended.out, "1 Waypoint(s) exported.\n");
+    EXPECT_TRUE(fs::exists(work.path() / "karten" / "p.txt"));
+    EXPECT_NE(readBytes(work.path() / "karten" / "k.html").find("<title>A=B</title>"),
+              std::string::npos);
+}
+
+// --version answers like --help: on stdout, without a GPX file, without a run.
+TEST(ExportCommandLine, SaysItsVersion) {
+    TempDir scratch;
+    TempDir work;
+    const Ended ended = runExporter({"--version"}, work.path(), scratch.path());
+    EXPECT_EQ(ended.exitCode, 0) << ended.err;
+    EXPECT_EQ(ended.out, "tramkel-export " TRAMKEL_VERSION "\n");
+    EXPECT_EQ(ended.err, "");
+    EXPECT_TRUE(fs::is_empty(work.path()));
 }
 
 }  // namespace

@@ -6,9 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -22,10 +27,28 @@ using test::readBytes;
 using test::TempDir;
 using test::writeBytes;
 
-/// tramkel-export running with its standard output in a pipe.
+/// tramkel-export running with its standard output, and its error output with it, in a pipe;
+/// `environment` adds to or overrides the test's own.
 class Exporter {
   public:
-    explicit Exporter(std::vector<std::string> arguments) {
+    explicit Exporter(std::vector<std::string> arguments,
+                      const std::vector<std::string>& environment = {}) {
+        std::vector<std::string> variables = environment;
+        for (char** variable = environ; *variable != nullptr; ++variable) {
+            const std::string_view text(*variable);
+            const bool overridden =
+                std::any_of(environment.begin(), environment.end(), [&](const std::string& own) {
+                    return text.substr(0, text.find('=')) == own.substr(0, own.find('='));
+                });
+            if (!overridden) {
+                variables.emplace_back(text);
+            }
+        }
+        std::vector<char*> envp;
+        for (std::string& variable : variables) {
+            envp.push_back(variable.data());
+        }
+        envp.push_back(nullptr);
         arguments.insert(arguments.begin(), TRAMKEL_EXPORT_PROGRAM);
         std::vector<char*> argv;
         for (std::string& argument : arguments) {
@@ -40,8 +63,9 @@ class Exporter {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, pipe[1], STDERR_FILENO);
         posix_spawn_file_actions_addclose(&actions, pipe[0]);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
             ADD_FAILURE() << "cannot start " << argv[0];
             pid_ = -1;
         }
@@ -77,6 +101,19 @@ class Exporter {
         }
         return output_;
     }
+
+    /// Its output so far, without waiting for more.
+    std::string outputSoFar() {
+        pollfd ready{out_, POLLIN, 0};
+        char buffer[256];
+        ssize_t got = 0;
+        while (::poll(&ready, 1, 0) > 0 && (got = ::read(out_, buffer, sizeof buffer)) > 0) {
+            output_.append(buffer, static_cast<std::size_t>(got));
+        }
+        return output_;
+    }
+
+    bool running() const { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
 
     /// Sends `signal` and returns how the program ended.
     int endWith(int signal) {
@@ -121,6 +158,56 @@ TEST(ExportCommandLine, ServesThePageAndItsPoiFileUntilInterrupted) {
         const int status = exporter.endWith(signal);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
         EXPECT_FALSE(client.Get("/gpx.txt"));
+    }
+}
+
+// The opener of the desktop, standing in: it talks on both its streams as browsers do, then
+// notes what it was asked to open beside itself.
+constexpr const char* kTalkativeOpener =
+    "#!/bin/sh\n"
+    "echo browser says hello\n"
+    "echo browser warns >&2\n"
+    "printf '%s' \"$1\" > \"$(dirname \"$0\")/opened.part\"\n"
+    "mv \"$(dirname \"$0\")/opened.part\" \"$(dirname \"$0\")/opened\"\n";
+
+// --open stays until Ctrl+C with either kind of page, and what the browser says never reaches
+// tramkel's output (nor the terminal it runs in).
+TEST(ExportCommandLine, OpensThePageThenWaitsWithoutTheBrowsersOutput) {
+    for (const bool singleFile : {false, true}) {
+        SCOPED_TRACE(singleFile ? "single file" : "two files");
+        TempDir dir;
+        TempDir opener;
+        writeBytes(opener.file("xdg-open"), kTalkativeOpener);
+        std::filesystem::permissions(opener.file("xdg-open"), std::filesystem::perms::owner_all);
+        writeBytes(dir.file("in.gpx"), "<gpx><wpt lat=\"1.5\" lon=\"2.5\"/></gpx>");
+        std::vector<std::string> arguments{"--dir", dir.path().string(), "--open"};
+        if (singleFile) {
+            arguments.emplace_back("--single-file");
+        }
+        arguments.push_back(dir.file("in.gpx"));
+        Exporter exporter(arguments,
+                          {"PATH=" + opener.path().string() + ":" + std::getenv("PATH")});
+
+        const std::string output = exporter.outputUntil("Ctrl+C");
+        const std::string target = singleFile ? dir.file("gpx.html") : "http://127.0.0.1:";
+        const std::string announced = singleFile ? "Page: " + target : "Preview: " + target;
+        ASSERT_NE(output.find("1 Wegpunkt(e) exportiert.\n" + announced), std::string::npos)
+            << output;
+        ASSERT_NE(output.find("\nPress Ctrl+C to stop.\n"), std::string::npos) << output;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!std::filesystem::exists(opener.file("opened")) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        const std::string opened = readBytes(opener.file("opened"));
+        EXPECT_TRUE(opened.starts_with(target)) << opened;
+        EXPECT_NE(output.find(opened), std::string::npos) << "it opens what it announced";
+
+        EXPECT_TRUE(exporter.running()) << "--open returned before Ctrl+C";
+        EXPECT_EQ(exporter.outputSoFar().find("browser"), std::string::npos)
+            << exporter.outputSoFar();
+        const int status = exporter.endWith(SIGINT);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     }
 }
 

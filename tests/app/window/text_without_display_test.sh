@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# tramkel --help and --version answer where no display is to be had (over SSH, in a script):
+# Qt is told to draw on X11, and no display is named.
+# Usage: text_without_display_test.sh PROGRAM VERSION
+set -euo pipefail
+program="$1" version="$2"
+export QT_QPA_PLATFORM=xcb
+unset DISPLAY WAYLAND_DISPLAY
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+said="$("$program" --version)" || fail "--version ended with $?"
+[ "$said" = "tramkel $version" ] || fail "--version said: $said"
+said="$("$program" -v)" || fail "-v ended with $?"
+[ "$said" = "tramkel $version" ] || fail "-v said: $said"
+
+said="$("$program" --help)" || fail "--help ended with $?"
+grep -q -- '--version' <<<"$said" || fail "--help does not list --version: $said"
+grep -q '\[GPXFILE\]' <<<"$said" || fail "--help does not name the GPX file: $said"
+echo "--help and --version answered without a display"
