@@ -89,13 +89,24 @@ bool createEnabled(const WindowFields& fields) noexcept {
 
 std::string defaultOutputFolder(const OutputFolderCandidates& candidates,
                                 const std::function<bool(const std::string&)>& canCreateFilesIn) {
-    for (const std::string* folder :
-         {&candidates.programFolder, &candidates.documents, &candidates.home}) {
+    // An installed program's folder holds programs, not maps: an administrator may write there,
+    // but the user would not look for their maps there, and the uninstaller could not take the
+    // folder away while they lie in it.
+    static const std::string kNone;
+    const std::string* const folders[] = {
+        candidates.programFolderInstalled ? &kNone : &candidates.programFolder,
+        &candidates.documents, &candidates.home};
+    for (const std::string* folder : folders) {
         if (!folder->empty() && canCreateFilesIn(*folder)) {
             return withTrailingSeparator(*folder);
         }
     }
-    return candidates.programFolder;
+    for (const std::string* folder : folders) {
+        if (!folder->empty()) {
+            return withTrailingSeparator(*folder);
+        }
+    }
+    return {};
 }
 
 ExportRequest exportRequest(const WindowFields& fields, char decimalSeparator) {

@@ -99,12 +99,15 @@ struct OutputFolderCandidates {
     std::string programFolder;
     std::string documents;
     std::string home;
+    /// The program's folder is an installed one (isInstalledProgramFolder).
+    bool programFolderInstalled = false;
 };
 
 /// The folder the output directory field starts with, ending with the directory separator:
 /// the program's own folder where files can be created there (a build folder, a copy unpacked
 /// anywhere), else the user's documents, else the home folder. Where none of them takes files,
-/// the program's folder, so that the first run says why.
+/// the first of them named, so that the first run says why. An installed program's folder is
+/// never among them, whoever may write there.
 std::string defaultOutputFolder(const OutputFolderCandidates& candidates,
                                 const std::function<bool(const std::string&)>& canCreateFilesIn);
 

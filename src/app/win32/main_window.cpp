@@ -147,7 +147,9 @@ std::string windowText(HWND window) {
 }
 
 OutputFolderCandidates outputFolderCandidates() {
-    return {programFolder(), knownFolder(FOLDERID_Documents), knownFolder(FOLDERID_Profile)};
+    const std::string program = programFolder();
+    return {program, knownFolder(FOLDERID_Documents), knownFolder(FOLDERID_Profile),
+            isInstalledProgramFolder(program)};
 }
 
 TfrmMain::TfrmMain(Win32Services& services) : services_(services), runs_(services) {
