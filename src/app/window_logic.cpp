@@ -11,11 +11,13 @@ namespace tramkel::window {
 namespace {
 
 constexpr WindowTexts kGermanTexts{
-    "Sprache:",     "Seitentitel:", "Ebenentitel:", "GPX-Datei:", "GPX-Datei laden",
-    "Verzeichnis:", "HTML-Datei:",  "POI-Datei:",   "&Erstellen", "Eine Datei (offline)"};
+    "Sprache:",        "Seitentitel:",         "Ebenentitel:",      "GPX-Datei:",
+    "GPX-Datei laden", "Verzeichnis:",         "HTML-Datei:",       "POI-Datei:",
+    "&Erstellen",      "Eine Datei (offline)", "Ausführliche Karte"};
 constexpr WindowTexts kEnglishTexts{
-    "Language:",  "Page title:", "Layer title:", "GPX file:", "Load GPX file",
-    "Directory:", "HTML file:",  "POI file:",    "Cr&eate",   "Single file (offline)"};
+    "Language:",   "Page title:", "Layer title:", "GPX file:", "Load GPX file",
+    "Directory:",  "HTML file:",  "POI file:",    "Cr&eate",   "Single file (offline)",
+    "Detailed map"};
 
 /// The window's side of a run: the completion box, then the page opened through the preview.
 class RunUi final : public ExportUi {
@@ -120,6 +122,7 @@ ExportRequest exportRequest(const WindowFields& fields, char decimalSeparator) {
     request.language = fields.language;
     request.decimalSeparator = decimalSeparator;
     request.singleFile = fields.singleFile;
+    request.detailed = fields.detailed;
     return request;
 }
 

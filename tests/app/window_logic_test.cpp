@@ -129,6 +129,22 @@ TEST(WindowLogic, TheFieldsBecomeTheRunsRequestUnchanged) {
     EXPECT_TRUE(request.singleFile);
 }
 
+TEST(WindowLogic, TheDetailedMapBoxSaysSoInEachLanguageAndSetsTheRequest) {
+    EXPECT_STREQ(windowTexts(InterfaceLanguage::German).detailed, "Ausführliche Karte");
+    EXPECT_STREQ(windowTexts(InterfaceLanguage::English).detailed, "Detailed map");
+    WindowFields fields;
+    EXPECT_FALSE(fields.detailed);
+    EXPECT_FALSE(exportRequest(fields, '.').detailed);
+    for (const bool singleFile : {false, true}) {
+        fields.singleFile = singleFile;
+        fields.detailed = true;
+        const ExportRequest request = exportRequest(fields, '.');
+        EXPECT_TRUE(request.detailed);
+        EXPECT_EQ(request.singleFile, singleFile);
+        EXPECT_FALSE(request.withFinals) << "the window never gives final locations away";
+    }
+}
+
 /// Records the desktop requests of runs in order.
 class RecordingDesktop final : public WindowDesktop {
   public:
