@@ -78,7 +78,29 @@ double readCoordinate(std::string_view text) {
     return value;
 }
 
+/// A find's log type, in any case and with "_" for a blank.
+bool isFind(std::string_view type) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!type.empty() && blank(type.front())) {
+        type.remove_prefix(1);
+    }
+    while (!type.empty() && blank(type.back())) {
+        type.remove_suffix(1);
+    }
+    for (const std::string_view find : {"found it", "attended", "webcam photo taken"}) {
+        if (std::equal(type.begin(), type.end(), find.begin(), find.end(), [](char a, char b) {
+                return (a == '_' ? ' ' : (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a)) == b;
+            })) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string_view iconFor(std::string_view type) {
+    if (type.ends_with("|Found")) {
+        type.remove_suffix(6);
+    }
     if (type == "Geocache|Traditional Cache") {
         return TRAMKEL_MARKER_IMAGES_URL "marker-green.png";
     }
@@ -112,8 +134,16 @@ BareOutcome bareExport(const char* gpxPath, const char* poiPath) {
          waypoint = waypoint.next_sibling("wpt")) {
         const std::string_view latitude = waypoint.attribute("lat").value();
         const std::string_view longitude = waypoint.attribute("lon").value();
-        outcome.latitudeSum += readCoordinate(latitude);
-        outcome.longitudeSum += readCoordinate(longitude);
+        if (latitude.empty() && longitude.empty()) {
+            continue;
+        }
+        const double latitudeValue = readCoordinate(latitude);
+        const double longitudeValue = readCoordinate(longitude);
+        if (latitudeValue == 0 && longitudeValue == 0) {
+            continue;
+        }
+        outcome.latitudeSum += latitudeValue;
+        outcome.longitudeSum += longitudeValue;
         ++outcome.waypointCount;
 
         line.clear();
@@ -142,6 +172,10 @@ BareOutcome bareExport(const char* gpxPath, const char* poiPath) {
         appendEscaped(line, waypoint.child_value("desc"));
         const pugi::xml_node logs = waypoint.child("groundspeak:cache").child("groundspeak:logs");
         for (const pugi::xml_node log : logs.children("groundspeak:log")) {
+            const pugi::xml_node type = log.child("groundspeak:type");
+            if (type && !isFind(type.child_value())) {
+                continue;
+            }
             const std::string_view date = log.child_value("groundspeak:date");
             line += "<br/><b>Gefunden: ";
             appendEscaped(line, date.substr(std::min<std::size_t>(8, date.size()), 2));

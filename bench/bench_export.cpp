@@ -2,9 +2,11 @@
 // rows, each run in a fresh child process so that peak memory is that run's alone. Linux only:
 // it reads /proc for the peak and starts its children from /proc/self/exe.
 //
-//   tramkel-bench [--runs N] [--work DIR] GPXFILE
+//   tramkel-bench [--runs N] [--work DIR] [--before PROGRAM] GPXFILE
 //       prints one Markdown table row: caches, file MB, tramkel s, baseline s, ratio,
-//       tramkel MB/s, peak RSS tramkel MB, peak RSS baseline MB, peak/file, CPU ratio
+//       tramkel MB/s, peak RSS tramkel MB, peak RSS baseline MB, peak/file, CPU ratio; with
+//       --before, the tramkel-bench of an earlier version, its run is timed in the same rounds and
+//       the row goes on with before s, before ratio, peak RSS before MB, before CPU ratio
 //   tramkel-bench --child tramkel|bare GPXFILE WORKDIR
 //       one run; prints "<waypoints> <wall s> <CPU s> <peak kB> <peak kB before the run>"
 
@@ -93,9 +95,9 @@ struct Measurement {
     long idleKb = 0;
 };
 
-/// Runs this program as `--child mode` and reads what the child measured.
-Measurement measureInChild(const char* mode, const std::string& gpxPath,
-                           const std::string& workDir) {
+/// Runs `program` (this one unless told) as `--child mode` and reads what the child measured.
+Measurement measureInChild(const char* mode, const std::string& gpxPath, const std::string& workDir,
+                           const char* program = "/proc/self/exe") {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) {
         throw std::runtime_error("pipe failed");
@@ -110,7 +112,7 @@ Measurement measureInChild(const char* mode, const std::string& gpxPath,
         ::close(pipeEnds[1]);
         const char* arguments[] = {"tramkel-bench", "--child",       mode,
                                    gpxPath.c_str(), workDir.c_str(), nullptr};
-        ::execv("/proc/self/exe", const_cast<char* const*>(arguments));
+        ::execv(program, const_cast<char* const*>(arguments));
         std::perror("tramkel-bench: exec");
         ::_exit(127);
     }
@@ -153,7 +155,8 @@ std::string readAll(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-int runBenchmark(int runs, const std::string& gpxPath, const std::string& workDir) {
+int runBenchmark(int runs, const std::string& gpxPath, const std::string& workDir,
+                 const std::string& before) {
     struct stat file {};
     if (::stat(gpxPath.c_str(), &file) != 0) {
         std::perror(gpxPath.c_str());
@@ -164,27 +167,48 @@ int runBenchmark(int runs, const std::string& gpxPath, const std::string& workDi
     // One untimed run of each fills the page cache, so every timed run reads from memory.
     measureInChild("tramkel", gpxPath, workDir);
     measureInChild("bare", gpxPath, workDir);
+    const std::string beforeDir = workDir + "/before";
+    if (!before.empty()) {
+        ::mkdir(beforeDir.c_str(), 0700);
+        measureInChild("tramkel", gpxPath, beforeDir, before.c_str());
+    }
 
-    std::vector<double> tramkelSeconds, bareSeconds, tramkelCpu, bareCpu;
-    long tramkelPeakKb = 0, barePeakKb = 0, idleKb = 0;
-    std::size_t waypoints = 0, bareWaypoints = 0;
+    // The variants in the order of the first round: tramkel, the baseline, the earlier version.
+    struct Variant {
+        std::vector<double> seconds, cpu;
+        long peakKb = 0;
+        std::size_t waypoints = 0;
+    };
+    std::vector<Variant> variants(before.empty() ? 2 : 3);
+    long idleKb = 0;
     for (int round = 0; round < runs; ++round) {
-        // Alternating the order keeps either variant from always running on a warmer machine.
-        const bool tramkelFirst = round % 2 == 0;
-        for (int i = 0; i < 2; ++i) {
-            const bool tramkel = (i == 0) == tramkelFirst;
-            const Measurement m = measureInChild(tramkel ? "tramkel" : "bare", gpxPath, workDir);
-            (tramkel ? tramkelSeconds : bareSeconds).push_back(m.seconds);
-            (tramkel ? tramkelCpu : bareCpu).push_back(m.cpuSeconds);
-            long& peak = tramkel ? tramkelPeakKb : barePeakKb;
-            peak = std::max(peak, m.peakKb);
+        // Rotating the order keeps each variant from always running on a warmer machine.
+        for (std::size_t i = 0; i < variants.size(); ++i) {
+            const std::size_t which = (i + static_cast<std::size_t>(round)) % variants.size();
+            const Measurement m =
+                which == 0   ? measureInChild("tramkel", gpxPath, workDir)
+                : which == 1 ? measureInChild("bare", gpxPath, workDir)
+                             : measureInChild("tramkel", gpxPath, beforeDir, before.c_str());
+            Variant& variant = variants[which];
+            variant.seconds.push_back(m.seconds);
+            variant.cpu.push_back(m.cpuSeconds);
+            variant.peakKb = std::max(variant.peakKb, m.peakKb);
+            variant.waypoints = m.waypoints;
             idleKb = std::max(idleKb, m.idleKb);
-            (tramkel ? waypoints : bareWaypoints) = m.waypoints;
         }
     }
-    if (waypoints != bareWaypoints) {
-        throw std::runtime_error("the two runs counted different waypoints");
+    for (const Variant& variant : variants) {
+        if (variant.waypoints != variants[1].waypoints) {
+            throw std::runtime_error("the runs counted different waypoints");
+        }
     }
+    const std::vector<double>& tramkelSeconds = variants[0].seconds;
+    const std::vector<double>& bareSeconds = variants[1].seconds;
+    const std::vector<double>& tramkelCpu = variants[0].cpu;
+    const std::vector<double>& bareCpu = variants[1].cpu;
+    const long tramkelPeakKb = variants[0].peakKb;
+    const long barePeakKb = variants[1].peakKb;
+    const std::size_t waypoints = variants[0].waypoints;
 
     const std::string tramkelRows = readAll(workDir + "/" + kTramkelPoi);
     const std::string bareRows = readAll(workDir + "/" + kBarePoi);
@@ -197,14 +221,26 @@ int runBenchmark(int runs, const std::string& gpxPath, const std::string& workDi
         return 1;
     }
 
+    if (!before.empty() && readAll(beforeDir + "/" + kTramkelPoi) != tramkelRows) {
+        std::fprintf(stderr, "tramkel-bench: the earlier version wrote other POI rows\n");
+        return 1;
+    }
+
     const double tramkelTime = median(tramkelSeconds);
     const double bareTime = median(bareSeconds);
     const double tramkelPeakMb = static_cast<double>(tramkelPeakKb) * 1024 / 1e6;
     const double barePeakMb = static_cast<double>(barePeakKb) * 1024 / 1e6;
-    std::printf("| %zu | %.1f | %.3f | %.3f | %.2f | %.0f | %.1f | %.1f | %.2f | %.2f |\n",
-                waypoints, fileMb, tramkelTime, bareTime, tramkelTime / bareTime,
-                fileMb / tramkelTime, tramkelPeakMb, barePeakMb, tramkelPeakMb / fileMb,
+    std::printf("| %zu | %.1f | %.3f | %.3f | %.2f | %.0f | %.1f | %.1f | %.2f | %.2f |", waypoints,
+                fileMb, tramkelTime, bareTime, tramkelTime / bareTime, fileMb / tramkelTime,
+                tramkelPeakMb, barePeakMb, tramkelPeakMb / fileMb,
                 median(tramkelCpu) / median(bareCpu));
+    if (variants.size() == 3) {
+        const double beforeTime = median(variants[2].seconds);
+        std::printf(" %.3f | %.2f | %.1f | %.2f |", beforeTime, beforeTime / bareTime,
+                    static_cast<double>(variants[2].peakKb) * 1024 / 1e6,
+                    median(variants[2].cpu) / median(bareCpu));
+    }
+    std::printf("\n");
     std::fprintf(stderr,
                  "%s: %d runs each; POI files identical (%zu bytes); median CPU s tramkel %.3f, "
                  "baseline %.3f; resident before the run %.1f MB\n",
@@ -215,7 +251,7 @@ int runBenchmark(int runs, const std::string& gpxPath, const std::string& workDi
 
 int usage() {
     std::fputs(
-        "Usage: tramkel-bench [--runs N] [--work DIR] GPXFILE\n"
+        "Usage: tramkel-bench [--runs N] [--work DIR] [--before PROGRAM] GPXFILE\n"
         "       tramkel-bench --child tramkel|bare GPXFILE WORKDIR\n",
         stderr);
     return 2;
@@ -231,6 +267,7 @@ int main(int argc, char** argv) {
         }
         int runs = 5;
         std::string workDir = ".";
+        std::string before;
         std::size_t i = 0;
         for (; i + 1 < arguments.size(); i += 2) {
             if (arguments[i] == "--runs") {
@@ -242,6 +279,8 @@ int main(int argc, char** argv) {
                 }
             } else if (arguments[i] == "--work") {
                 workDir = arguments[i + 1];
+            } else if (arguments[i] == "--before") {
+                before = arguments[i + 1];
             } else {
                 return usage();
             }
@@ -249,7 +288,7 @@ int main(int argc, char** argv) {
         if (i + 1 != arguments.size()) {
             return usage();
         }
-        return runBenchmark(runs, std::string(arguments[i]), workDir);
+        return runBenchmark(runs, std::string(arguments[i]), workDir, before);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "tramkel-bench: %s\n", failure.what());
         return 1;

@@ -47,7 +47,8 @@ void requireOutputFolder(const std::string& directory) {
 /// What the pipeline needs of `request`.
 ExportSettings settingsOf(const ExportRequest& request) {
     return ExportSettings{request.pageTitle, request.layerTitle,       request.poiName,
-                          request.language,  request.decimalSeparator, request.singleFile};
+                          request.language,  request.decimalSeparator, request.singleFile,
+                          request.detailed,  request.withFinals};
 }
 
 }  // namespace
@@ -85,10 +86,29 @@ ExportOutcome runExport(const ExportRequest& request) {
     return outcome;
 }
 
-std::string completionMessage(std::size_t waypointCount, InterfaceLanguage language) {
-    return std::to_string(waypointCount) + (language == InterfaceLanguage::German
-                                                ? " Wegpunkt(e) exportiert."
-                                                : " Waypoint(s) exported.");
+std::string completionMessage(const ExportSummary& summary, InterfaceLanguage language) {
+    const bool german = language == InterfaceLanguage::German;
+    std::string message = std::to_string(summary.waypointCount) +
+                          (german ? " Wegpunkt(e) exportiert." : " Waypoint(s) exported.");
+    // The map shows fewer markers than the file has waypoints, or none: the user should not
+    // have to wonder why.
+    if (summary.waypointsWithoutPosition > 0) {
+        message += ' ';
+        message += std::to_string(summary.waypointsWithoutPosition);
+        message += german ? " Wegpunkt(e) ohne Position ausgelassen."
+                          : " Waypoint(s) without a position left out.";
+    }
+    if (summary.finalLocationsLeftOut > 0) {
+        message += ' ';
+        message += std::to_string(summary.finalLocationsLeftOut);
+        message += german ? " Final-Wegpunkt(e) ausgelassen." : " Final location(s) left out.";
+    }
+    if (summary.waypointCount == 0 && summary.waypointsWithoutPosition == 0 &&
+        summary.finalLocationsLeftOut == 0) {
+        message += german ? " Die GPX-Datei enthält keine Wegpunkte."
+                          : " The GPX file holds no waypoints.";
+    }
+    return message;
 }
 
 std::string failureText(std::string_view message) {
@@ -101,7 +121,7 @@ std::string failureText(std::string_view message) {
 
 ExportOutcome runExportCommand(const ExportRequest& request, ExportUi& ui) {
     ExportOutcome outcome = runExport(request);
-    ui.showInformation(completionMessage(outcome.summary.waypointCount, request.language));
+    ui.showInformation(completionMessage(outcome.summary, request.language));
     ui.openPage(outcome);
     return outcome;
 }

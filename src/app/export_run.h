@@ -39,8 +39,9 @@ struct ExportOutcome {
 /// written.
 ExportOutcome runExport(const ExportRequest& request);
 
-/// "3 Wegpunkt(e) exportiert." or "3 Waypoint(s) exported."
-std::string completionMessage(std::size_t waypointCount, InterfaceLanguage language);
+/// "3 Wegpunkt(e) exportiert." or "3 Waypoint(s) exported.", followed by how many waypoints were
+/// left out for having no position, or by the news that the file holds no waypoints at all.
+std::string completionMessage(const ExportSummary& summary, InterfaceLanguage language);
 
 /// A failure's text as the error box shows it: a full stop is added when the last character
 /// sorts after ".".

@@ -1,7 +1,6 @@
 #include "gpx/gpx_loader.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 
 #include "platform/code_page.h"
@@ -71,7 +70,8 @@ void rewriteRootStartTag(std::string& text) {
             if (close == std::string_view::npos) {
                 return;
             }
-            const std::size_t blank = line.substr(0, close).find(' ');
+            // The name ends at the first white space; only a line break cannot stand here.
+            const std::size_t blank = line.substr(0, close).find_first_of(" \t");
             if (blank == std::string_view::npos) {
                 return;
             }
@@ -95,11 +95,7 @@ void rewriteRootStartTag(std::string& text) {
 }
 
 void prepareGpxText(std::string& bytes) {
-    if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size())) {
-        bytes.resize(static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()));
-    }
     decodeInputToUtf8(bytes);
-    rewriteRootStartTag(bytes);
 }
 
 GpxSource GpxSource::file(const std::string& path) {
@@ -111,18 +107,27 @@ GpxSource GpxSource::inMemory(std::string name, std::string_view bytes) {
 }
 
 void loadGpxDocument(const GpxSource& source, XmlDocumentService& document) {
+    const auto refusal = [&](const XmlParseError& failure, std::string_view text) {
+        return Error("Die Datei " + source.name +
+                     " ist keine gültige GPX-Datei: " + failure.reason() + " in Zeile " +
+                     std::to_string(lineAt(text, failure.offset())));
+    };
     std::string text = source.readBytes();
-    prepareGpxText(text);
     try {
-        document.loadXml(std::move(text));
+        prepareGpxText(text);
+    } catch (const XmlParseError& failure) {
+        // The encoding is refused before anything is decoded: the place is one in the bytes.
+        throw refusal(failure, source.readBytes());
+    }
+    try {
+        // The text is checked as the file holds it; the rewrite only ever meets well-formed text.
+        document.loadXml(std::move(text), rewriteRootStartTag);
     } catch (const XmlParseError& failure) {
         // The parser works in place and has changed its copy of the text; the line is counted in
         // the text as it was handed over.
         std::string original = source.readBytes();
         prepareGpxText(original);
-        throw Error("Die Datei " + source.name +
-                    " ist keine gültige GPX-Datei: " + failure.reason() + " in Zeile " +
-                    std::to_string(lineAt(original, failure.offset())));
+        throw refusal(failure, original);
     }
 }
 

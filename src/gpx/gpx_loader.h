@@ -8,15 +8,17 @@
 
 namespace tramkel {
 
-/// Rewrites the root start tag of `text` in place so that it keeps its name and loses its
-/// attributes (and with them every namespace declaration): `<gpx xmlns="…" version="1.0">`
-/// becomes `<gpx` padded with blanks to `>`. Blank lines, lines that begin with "<?" or "<!" and
-/// lines that do not begin with "<" are passed over; a start tag without a blank, or one that
-/// does not end on its line, stays as it is. Only the first start tag is looked at.
+/// Rewrites the root start tag of the well-formed `text` in place so that it keeps its name and
+/// loses its attributes (and with them every namespace declaration): `<gpx xmlns="…"
+/// version="1.0">` becomes `<gpx` padded with blanks to `>`. Blank lines, lines that begin with
+/// "<?" or "<!" and lines that do not begin with "<" are passed over; a start tag whose name is
+/// not followed by a blank or a tab on its line, or one that does not end on its line, stays as it
+/// is. Only the first start tag is looked at.
 void rewriteRootStartTag(std::string& text);
 
-/// Everything between the file's bytes and the parser: the text ends at the first NUL, is decoded
-/// to UTF-8 and gets its root start tag rewritten.
+/// Everything between the file's bytes and the parser: the bytes decoded to UTF-8 (see
+/// decodeInputToUtf8, whose XmlParseError it passes on). The root start tag is rewritten only once
+/// the text has been found well-formed as the file holds it (loadGpxDocument).
 void prepareGpxText(std::string& bytes);
 
 /// Where a GPX text comes from: the name messages give it, and its bytes, which are asked for a

@@ -47,7 +47,9 @@ struct Waypoint {
     // Read only when the reader is asked for details (the detailed map); empty otherwise.
     std::string_view symbol;   ///< of the first "sym" child
     std::string_view comment;  ///< of the first "cmt" child
-    std::string_view parent;   ///< of the first "gsak:Parent" below the waypoint
+    /// of the first "gsak:Parent" below the waypoint, else of Cachebox's
+    /// "cachebox-extension/Parent"
+    std::string_view parent;
     std::optional<CacheDetails> cache;
 };
 
@@ -75,6 +77,8 @@ struct ExportSummary {
     std::size_t waypointCount = 0;  ///< waypoints with a position: those handed out
     /// Waypoints left out because the file gives them no position (see the reader).
     std::size_t waypointsWithoutPosition = 0;
+    /// Final locations a detailed map left out (the run counts them; the reader hands them out).
+    std::size_t finalLocationsLeftOut = 0;
 };
 
 }  // namespace tramkel

@@ -8,14 +8,25 @@
 namespace tramkel {
 
 using WaypointSink = std::function<void(const Waypoint&)>;
+using TrackSink = std::function<void(const TrackLine&)>;
 
-/// Hands every "wpt" element below the root of `document` to `sink`, in document order, and
-/// returns what the file says about them as a whole: the bounds of the first "bounds" element
-/// below the root (or below its "metadata"; where neither states all four, the waypoints'
-/// extent), the waypoints' centre and their count. `decimalSeparator` is how the user writes
-/// numbers: "." in the file's numbers is read as it. Throws Error for a coordinate that is
-/// missing or no number, naming the waypoint.
-ExportSummary readWaypoints(const XmlDocumentService& document, char decimalSeparator,
+/// How to read a GPX file, and what to read besides its waypoints.
+struct GpxReadOptions {
+    /// How the user writes numbers: "." in the file's numbers is read as it.
+    char decimalSeparator = '.';
+    bool details = false;  ///< also fill symbol, comment, parent and cache (the detailed map)
+    TrackSink tracks;      ///< gets every track segment and route; may be empty
+};
+
+/// Hands every "wpt" element below the root of `document` that has a position to `sink`, in
+/// document order, and returns what the file says about them as a whole: the bounds of the first
+/// "bounds" element below the root (or below its "metadata"; where neither states all four, the
+/// waypoints' extent, or without waypoints that of the track and route points), the waypoints'
+/// centre and their count. A waypoint whose "lat" and "lon" are both 0, or both empty, has no
+/// position: it is only counted. Track segments and routes go to `options.tracks`, in document
+/// order, without their points that have no position or no readable coordinates. Throws Error
+/// for a waypoint's coordinate that is missing or no number, naming the waypoint.
+ExportSummary readWaypoints(const XmlDocumentService& document, const GpxReadOptions& options,
                             const WaypointSink& sink);
 
 }  // namespace tramkel

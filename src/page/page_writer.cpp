@@ -5,6 +5,7 @@
 
 #include "page/number_text.h"
 #include "page/page_template.h"
+#include "page/script_text.h"
 #include "platform/system.h"
 #include "platform/utf8.h"
 #include "servers.h"
@@ -190,6 +191,18 @@ void appendBannerImage(std::string& out, std::string_view caption) {
     }
 }
 
+/// The map script, then the tracks it draws.
+void writeDetails(LineSink& out, const DetailedPageParts& details) {
+    writePieces(out, details.script);
+    out.writeLine("var tramkelTracks = [");
+    const std::string& lines = details.tracks.text();
+    for (std::size_t start = 0, end; (end = lines.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        out.writeLine(std::string_view(lines).substr(start, end - start));
+    }
+    out.writeLine("];");
+}
+
 }  // namespace
 
 PoiLayerStatement PoiLayerStatement::build(std::string_view layerTitle,
@@ -204,6 +217,48 @@ PoiLayerStatement PoiLayerStatement::build(std::string_view layerTitle,
     appendScriptStringText(text, reference);
     text += "\", projection: map.displayProjection } ); map.addLayer(tramkel);";
     return statement;
+}
+
+PoiLayerStatement PoiLayerStatement::buildDetailed(std::string_view layerTitle,
+                                                   std::string_view poiFileName,
+                                                   InterfaceLanguage language) {
+    PoiLayerStatement statement;
+    std::string& text = statement.text;
+    text = "var tramkel = tramkelDetailedMap(map, {title: \"";
+    appendScriptString(text, layerTitle);
+    text += language == InterfaceLanguage::German ? "\", language: \"de\", poi: \""
+                                                  : "\", language: \"en\", poi: \"";
+    std::string reference;
+    appendFileReference(reference, poiFileName);
+    appendScriptString(text, reference);
+    text += "\", rows: null, tracks: tramkelTracks});";
+    return statement;
+}
+
+void TrackScriptLines::add(const TrackLine& line) {
+    if (line.points.empty()) {
+        return;
+    }
+    text_ += "{name: ";
+    if (line.name) {
+        text_ += '"';
+        appendScriptString(text_, *line.name);
+        text_ += '"';
+    } else {
+        text_ += "null";
+    }
+    text_ += line.route ? ", route: true, points: [" : ", route: false, points: [";
+    bool first = true;
+    for (const TrackPoint& point : line.points) {
+        if (!first) {
+            text_ += ", ";
+        }
+        first = false;
+        appendNumberText(text_, point.longitude);
+        text_ += ',';
+        appendNumberText(text_, point.latitude);
+    }
+    text_ += "]},\n";
 }
 
 void writeBanner(LineSink& out, InterfaceLanguage language, std::string_view site) {
@@ -256,6 +311,9 @@ PageMarker pageMarkerOf(std::string_view line) {
     if (line == "// BANNER") {
         return PageMarker::Banner;
     }
+    if (line == "// DETAILS") {
+        return PageMarker::Details;
+    }
     return PageMarker::None;
 }
 
@@ -280,6 +338,11 @@ void writePage(LineSink& out, const PageContent& content) {
                 break;
             case PageMarker::Banner:
                 writeBanner(out, content.language, TRAMKEL_BANNER_SITE);
+                break;
+            case PageMarker::Details:
+                if (content.detailed != nullptr) {
+                    writeDetails(out, *content.detailed);
+                }
                 break;
         }
     }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "gpx/waypoint.h"
 #include "page/language.h"
+#include "page/single_file_assets.h"
 #include "platform/line_sink.h"
 
 namespace tramkel {
@@ -16,6 +18,31 @@ struct PoiLayerStatement {
     std::string text;
 
     static PoiLayerStatement build(std::string_view layerTitle, std::string_view poiFileName);
+
+    /// The detailed map's line: the map script makes the layer from the POI file and the tracks.
+    static PoiLayerStatement buildDetailed(std::string_view layerTitle,
+                                           std::string_view poiFileName,
+                                           InterfaceLanguage language);
+};
+
+/// The tracks and routes of a detailed map as lines of page script, kept until the page is
+/// written: one object per line, its name (or null), whether it is a route, and its points as
+/// longitude and latitude in turn. Lines without points are left out: they draw nothing.
+class TrackScriptLines {
+  public:
+    void add(const TrackLine& line);
+
+    /// Every line ended by "\n".
+    const std::string& text() const { return text_; }
+
+  private:
+    std::string text_;
+};
+
+/// What the detailed map adds to the page: its script and the tracks.
+struct DetailedPageParts {
+    std::span<const TextPiece> script;
+    const TrackScriptLines& tracks;
 };
 
 /// What the page writer puts in place of the template's marker lines.
@@ -24,11 +51,13 @@ struct PageContent {
     const PoiLayerStatement& layerStatement;
     const ExportSummary& summary;
     InterfaceLanguage language;
+    /// The detailed map's parts; null for the plain page, where their marker writes nothing.
+    const DetailedPageParts* detailed = nullptr;
 };
 
 /// The template lines that the page writer replaces. A line is one of them when, once every
 /// character of code 32 or less is cut from both of its ends, it equals the marker text exactly.
-enum class PageMarker { None, Variables, LayerStatement, Title, Banner };
+enum class PageMarker { None, Variables, LayerStatement, Title, Banner, Details };
 
 PageMarker pageMarkerOf(std::string_view line);
 

@@ -44,6 +44,10 @@ std::string_view iconUrlForType(std::string_view type) {
     static constexpr std::string_view kUnknown = TRAMKEL_MARKER_IMAGES_URL "marker-blue.png";
     static constexpr std::string_view kMulti = TRAMKEL_MARKER_IMAGES_URL "marker-gold.png";
     static constexpr std::string_view kOther = TRAMKEL_MARKER_IMAGES_URL "marker.png";
+    // Cachebox marks a found cache by adding "|Found" to its type; it is still the same cache.
+    if (type.ends_with("|Found")) {
+        type.remove_suffix(std::string_view("|Found").size());
+    }
     if (type == "Geocache|Traditional Cache") {
         return kTraditional;
     }

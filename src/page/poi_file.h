@@ -11,7 +11,8 @@
 namespace tramkel {
 
 /// The marker image for a cache type: green, blue or gold for traditional, unknown and multi
-/// caches (exact, case-sensitive), the default marker for every other type.
+/// caches (exact, case-sensitive, a trailing "|Found" aside), the default marker for every other
+/// type.
 std::string_view iconUrlForType(std::string_view type);
 
 /// Appends the HTML title of a POI row from the first "name", "urlname" and "url" texts: the name

@@ -20,5 +20,7 @@ std::span<const TextPiece> openLayersLibrary();
 std::span<const TextPiece> openLayersTheme();
 /// The images of the controls and markers, Mapnik, and the waypoint layer from carried rows.
 std::span<const TextPiece> singleFileScript();
+/// The detailed map's script, page/detailed_map.js, which every detailed page carries.
+std::span<const TextPiece> detailedMapScript();
 
 }  // namespace tramkel

@@ -5,107 +5,28 @@
 #include <vector>
 
 #include "page/page_writer.h"
+#include "page/script_text.h"
 #include "platform/error.h"
-#include "platform/utf8.h"
 #include "servers.h"
 
 namespace tramkel {
 
 namespace {
 
-constexpr char kHex[] = "0123456789ABCDEF";
-
-void appendHex4(std::string& out, char32_t unit) {
-    out += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4) {
-        out += kHex[(unit >> shift) & 0xF];
-    }
-}
-
-/// Appends `text` for a double-quoted JavaScript string literal in the page's script element,
-/// all in ASCII: the page declares no character set, and so reads the same in every one. The
-/// "/" or "!" after a "<" is escaped so that no text can end the script element or change how
-/// the browser reads it. Bytes that are no UTF-8 become U+FFFD, one per byte.
-void appendScriptString(std::string& out, std::string_view text) {
-    std::size_t plainFrom = 0;
-    const auto flushPlain = [&](std::size_t upTo) {
-        out.append(text, plainFrom, upTo - plainFrom);
-    };
-    for (std::size_t pos = 0; pos < text.size();) {
-        const auto c = static_cast<unsigned char>(text[pos]);
-        const bool plain =
-            c >= 0x20 && c < 0x7F && c != '\\' && c != '"' &&
-            !(c == '<' && pos + 1 < text.size() && (text[pos + 1] == '/' || text[pos + 1] == '!'));
-        if (plain) {
-            ++pos;
-            continue;
-        }
-        flushPlain(pos);
-        if (c == '<') {
-            out += "<\\";  // "<\/" and "<\!" read as "</" and "<!"
-            ++pos;
-        } else if (c < 0x80) {
-            switch (c) {
-                case '\\':
-                    out += "\\\\";
-                    break;
-                case '"':
-                    out += "\\\"";
-                    break;
-                case '\t':
-                    out += "\\t";
-                    break;
-                default:
-                    out += "\\x";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 0xF];
-            }
-            ++pos;
-        } else {
-            const Utf8Char next = decodeUtf8(text.substr(pos));
-            if (next.broken) {
-                appendHex4(out, kReplacementCodePoint);  // each byte of a broken sequence
-                ++pos;
-            } else if (next.code > 0xFFFF) {
-                appendHex4(out, 0xD800 + ((next.code - 0x10000) >> 10));
-                appendHex4(out, 0xDC00 + ((next.code - 0x10000) & 0x3FF));
-                pos += next.length;
-            } else {
-                appendHex4(out, next.code);
-                pos += next.length;
-            }
-        }
-        plainFrom = pos;
-    }
-    flushPlain(text.size());
-}
-
-void writePieces(LineSink& out, std::span<const TextPiece> pieces) {
-    std::string longLine;
-    for (const TextPiece& piece : pieces) {
-        if (piece.endsLine && longLine.empty()) {
-            out.writeLine(piece.text);
-            continue;
-        }
-        longLine += piece.text;
-        if (piece.endsLine) {
-            out.writeLine(longLine);
-            longLine.clear();
-        }
-    }
-    if (!longLine.empty()) {
-        out.writeLine(longLine);
-    }
-}
-
 /// Passes the two-file page through, with the lines that would fetch something replaced by what
 /// the page carries: the library, the layer definitions and the waypoint rows; the library's
 /// theme goes at the end of the head.
 class InliningSink final : public LineSink {
   public:
+    /// `layerLine` opens the list of rows, which `closingLine` closes.
     InliningSink(LineSink& out, const SingleFilePageContent& content,
-                 const SingleFileAssets& assets, std::string_view layerLine)
-        : out_(out), content_(content), assets_(assets), layerLine_(layerLine) {}
+                 const SingleFileAssets& assets, std::string_view layerLine,
+                 std::string_view closingLine)
+        : out_(out),
+          content_(content),
+          assets_(assets),
+          layerLine_(layerLine),
+          closingLine_(closingLine) {}
 
     void writeLine(std::string_view line) override {
         if (line == kLibraryLine) {
@@ -127,7 +48,7 @@ class InliningSink final : public LineSink {
         } else if (line == layerLine_) {
             out_.writeLine(line);
             writeRows();
-            out_.writeLine("\t\t\t]); map.addLayer(tramkel); tramkelShowTilesForDisk(map);");
+            out_.writeLine(closingLine_);
             ++replaced_;
         } else {
             out_.writeLine(line);
@@ -188,6 +109,7 @@ class InliningSink final : public LineSink {
     const SingleFilePageContent& content_;
     const SingleFileAssets& assets_;
     std::string_view layerLine_;
+    std::string_view closingLine_;
     int replaced_ = 0;
 };
 
@@ -206,11 +128,23 @@ SingleFileAssets SingleFileAssets::embedded() {
 void writeSingleFilePage(LineSink& out, const SingleFilePageContent& content,
                          const SingleFileAssets& assets) {
     PoiLayerStatement layer;
-    layer.text = "var tramkel = tramkelCarriedTextLayer(\"";
-    appendScriptString(layer.text, content.layerTitle);
-    layer.text += "\", map, [";
-    InliningSink inlining(out, content, assets, layer.text);
-    writePage(inlining, PageContent{content.pageTitle, layer, content.summary, content.language});
+    std::string_view closing;
+    if (content.detailed != nullptr) {
+        layer.text = "var tramkel = tramkelDetailedMap(map, {title: \"";
+        appendScriptString(layer.text, content.layerTitle);
+        layer.text += content.language == InterfaceLanguage::German
+                          ? "\", language: \"de\", poi: null, rows: ["
+                          : "\", language: \"en\", poi: null, rows: [";
+        closing = "\t\t\t], tracks: tramkelTracks}); tramkelShowTilesForDisk(map);";
+    } else {
+        layer.text = "var tramkel = tramkelCarriedTextLayer(\"";
+        appendScriptString(layer.text, content.layerTitle);
+        layer.text += "\", map, [";
+        closing = "\t\t\t]); map.addLayer(tramkel); tramkelShowTilesForDisk(map);";
+    }
+    InliningSink inlining(out, content, assets, layer.text, closing);
+    writePage(inlining, PageContent{content.pageTitle, layer, content.summary, content.language,
+                                    content.detailed});
     if (!inlining.complete()) {
         // Only a template that no longer refers to the library and the layer definitions as
         // this writer knows them gets here; such a page would fetch them from the web.

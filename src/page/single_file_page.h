@@ -6,6 +6,7 @@
 
 #include "gpx/waypoint.h"
 #include "page/language.h"
+#include "page/page_writer.h"
 #include "page/single_file_assets.h"
 #include "platform/line_sink.h"
 
@@ -40,6 +41,8 @@ struct SingleFilePageContent {
     const CarriedPoiRows& rows;
     const ExportSummary& summary;
     InterfaceLanguage language;
+    /// The detailed map's parts; null for the plain page.
+    const DetailedPageParts* detailed = nullptr;
 };
 
 /// Writes the page that works anywhere, from disk as well as from a web space, without any file

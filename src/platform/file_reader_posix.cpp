@@ -77,7 +77,11 @@ std::string readWholeFile(const std::string& path) {
         failToOpen(path, errno);
     }
     expectRegularFile(path, status);
-    // Without waiting, in case the name has come to stand for a pipe in the meantime.
+    // Without waiting, in case the name has come to stand for a pipe in the meantime. Only a
+    // rename between the stat() above and this open() brings a pipe here, and no test can time
+    // one into that gap: O_NONBLOCK is kept by review, not by a test. Without it such a pipe
+    // would hold the run until some program opened it for writing; with it, the fstat() below
+    // refuses the pipe as the tests of a pipe given as the GPX file see it refused.
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (file.get() < 0) {
         failToOpen(path, errno);

@@ -1,5 +1,7 @@
 #include "platform/xml_document_service.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "platform/xml_well_formedness.h"
@@ -44,7 +46,93 @@ const char* parseFailureReason(pugi::xml_parse_status status) {
 
 }  // namespace
 
-XmlPath::XmlPath(const char* path) : query_(path) {}
+XmlPath::XmlPath(const char* path) : query_(path) {
+    // Steps such as "/gpx/wpt" or "child::name": names of ASCII letters, digits and ". - _ :" along
+    // the child axis, nothing else.
+    std::string_view rest(path);
+    absolute_ = rest.starts_with('/');
+    if (absolute_) {
+        rest.remove_prefix(1);
+    }
+    std::vector<std::string> steps;
+    while (true) {
+        if (rest.starts_with("child::")) {
+            rest.remove_prefix(7);
+        }
+        const std::size_t end = std::min(rest.find('/'), rest.size());
+        const std::string_view name = rest.substr(0, end);
+        const bool plainName =
+            !name.empty() && !std::isdigit(static_cast<unsigned char>(name[0])) && name[0] != '.' &&
+            name[0] != '-' && name.find("::") == std::string_view::npos &&
+            std::all_of(name.begin(), name.end(), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' ||
+                       c == '_' || c == ':';
+            });
+        if (!plainName) {
+            return;
+        }
+        steps.emplace_back(name);
+        if (end == rest.size()) {
+            break;
+        }
+        rest.remove_prefix(end + 1);
+    }
+    steps_ = std::move(steps);
+}
+
+namespace {
+
+/// The first element child of `node` named `name` from `child` on, or no node. pugixml's own
+/// look-up by name runs inside its library; it also matches processing instructions by target.
+pugi::xml_node nextElementNamed(pugi::xml_node child, const char* name) {
+    while (child && child.type() != pugi::node_element) {
+        child = child.next_sibling(name);
+    }
+    return child;
+}
+
+pugi::xml_node firstElementChild(pugi::xml_node node, const char* name) {
+    return nextElementNamed(node.child(name), name);
+}
+
+}  // namespace
+
+XmlNodeList XmlPath::select(pugi::xml_node node) const {
+    if (steps_.empty()) {
+        return XmlNodeList(query_.evaluate_node_set(node));
+    }
+    std::vector<pugi::xml_node> current{absolute_ ? node.root() : node};
+    std::vector<pugi::xml_node> next;
+    for (const std::string& step : steps_) {
+        next.clear();
+        for (const pugi::xml_node from : current) {
+            for (pugi::xml_node child = firstElementChild(from, step.c_str()); child;
+                 child = nextElementNamed(child.next_sibling(step.c_str()), step.c_str())) {
+                next.push_back(child);
+            }
+        }
+        current.swap(next);
+    }
+    return XmlNodeList(std::move(current));
+}
+
+pugi::xml_node XmlPath::selectFirst(pugi::xml_node node) const {
+    if (steps_.size() == 1 && !absolute_) {
+        return firstElementChild(node, steps_[0].c_str());
+    }
+    if (steps_.empty()) {
+        return query_.evaluate_node(node).node();
+    }
+    const XmlNodeList nodes = select(node);
+    return nodes.length() > 0 ? nodes.nodes_.front() : pugi::xml_node();
+}
+
+XmlNodeList::XmlNodeList(const pugi::xpath_node_set& nodes) {
+    nodes_.reserve(nodes.size());
+    for (const pugi::xpath_node& node : nodes) {
+        nodes_.push_back(node.node());
+    }
+}
 
 std::string_view XmlNode::nodeName() const {
     switch (node_.type()) {
@@ -113,20 +201,27 @@ std::optional<std::string_view> XmlNode::attribute(const char* name) const {
 }
 
 XmlNodeList XmlNode::selectNodes(const XmlPath& path) const {
-    return XmlNodeList(path.query_.evaluate_node_set(node_));
+    return path.select(node_);
 }
 
 XmlNode XmlNode::selectSingleNode(const XmlPath& path) const {
-    return XmlNode(path.query_.evaluate_node(node_).node());
+    return XmlNode(path.selectFirst(node_));
 }
 
 void XmlDocumentService::loadXml(std::string utf8Text) {
+    loadXml(std::move(utf8Text), nullptr);
+}
+
+void XmlDocumentService::loadXml(std::string utf8Text, void (*edit)(std::string&)) {
     document_.reset();
     text_.clear();
     // The parser checks the structure of elements; everything else that makes XML well-formed is
     // checked first, on the text before the parser changes it in place.
     if (auto fault = findWellFormednessFault(utf8Text)) {
         throw XmlParseError(std::move(fault->reason), fault->offset, fault->unsupported);
+    }
+    if (edit != nullptr) {
+        edit(utf8Text);
     }
     text_ = std::move(utf8Text);
     const pugi::xml_parse_result result = document_.load_buffer_inplace(
@@ -145,7 +240,7 @@ void XmlDocumentService::loadXml(std::string utf8Text) {
 }
 
 XmlNodeList XmlDocumentService::selectNodes(const XmlPath& path) const {
-    return XmlNodeList(path.query_.evaluate_node_set(document_));
+    return path.select(document_);
 }
 
 }  // namespace tramkel

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -26,7 +27,18 @@ class XmlPath {
   private:
     friend class XmlNode;
     friend class XmlDocumentService;
+
+    /// The nodes the path selects from `node`, in document order.
+    class XmlNodeList select(pugi::xml_node node) const;
+    /// The first of them, or no node.
+    pugi::xml_node selectFirst(pugi::xml_node node) const;
+
     pugi::xpath_query query_;
+    /// The element names of a path that only steps along the child axis, which pugixml's look-ups
+    /// by name follow directly: the reading asks such paths of every waypoint, and the look-ups
+    /// cost a fraction of an evaluation. Empty for every other path, which the query evaluates.
+    std::vector<std::string> steps_;
+    bool absolute_ = false;
 };
 
 /// A handle to a node of an XmlDocumentService; cheap to copy, valid while the document lives.
@@ -75,13 +87,15 @@ class XmlNode {
 /// Nodes a path selected, in document order.
 class XmlNodeList {
   public:
-    explicit XmlNodeList(pugi::xpath_node_set nodes) : nodes_(std::move(nodes)) {}
+    explicit XmlNodeList(const pugi::xpath_node_set& nodes);
+    explicit XmlNodeList(std::vector<pugi::xml_node> nodes) : nodes_(std::move(nodes)) {}
 
     std::size_t length() const { return nodes_.size(); }
-    XmlNode item(std::size_t index) const { return XmlNode(nodes_[index].node()); }
+    XmlNode item(std::size_t index) const { return XmlNode(nodes_[index]); }
 
   private:
-    pugi::xpath_node_set nodes_;
+    friend class XmlPath;
+    std::vector<pugi::xml_node> nodes_;
 };
 
 /// Thrown by XmlDocumentService::loadXml for text that is not well-formed XML.
@@ -110,6 +124,10 @@ class XmlDocumentService {
     /// well-formed XML 1.0 (bytes that are no UTF-8 count as U+FFFD) or holds what tramkel
     /// refuses to read; the document is then empty.
     void loadXml(std::string utf8Text);
+
+    /// As loadXml, with `edit` applied to the text once it has been found well-formed, before it
+    /// is parsed; `edit` must keep it well-formed, its length and its line breaks.
+    void loadXml(std::string utf8Text, void (*edit)(std::string&));
 
     /// The nodes `path` selects from the document, in document order; empty before a load.
     XmlNodeList selectNodes(const XmlPath& path) const;

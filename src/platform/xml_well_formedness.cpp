@@ -105,7 +105,44 @@ const char* findNotable(const char* p, const char* end, char a, char b, char c) 
     return p;
 }
 
+/// The first byte from `p` on that is not an ASCII name character (letter, digit, ".", "-", "_",
+/// ":"), or `end`.
+const char* skipAsciiNameChars(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i lowerCase = _mm_set1_epi8(0x20);
+    const __m128i letterA = _mm_set1_epi8('a');
+    const __m128i lastLetter = _mm_set1_epi8('z' - 'a');
+    const __m128i digitZero = _mm_set1_epi8('0');
+    const __m128i lastDigit = _mm_set1_epi8(9);
+    const __m128i point = _mm_set1_epi8('.');
+    const __m128i hyphen = _mm_set1_epi8('-');
+    const __m128i underscore = _mm_set1_epi8('_');
+    const __m128i colon = _mm_set1_epi8(':');
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Unsigned distances from the first letter and the first digit: in range or not.
+        const __m128i letter = _mm_sub_epi8(_mm_or_si128(v, lowerCase), letterA);
+        const __m128i digit = _mm_sub_epi8(v, digitZero);
+        const __m128i name = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(letter, lastLetter), letter),
+                         _mm_cmpeq_epi8(_mm_min_epu8(digit, lastDigit), digit)),
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, point), _mm_cmpeq_epi8(v, hyphen)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, underscore), _mm_cmpeq_epi8(v, colon))));
+        const int mask = ~_mm_movemask_epi8(name) & 0xFFFF;
+        if (mask != 0) {
+            return p + std::countr_zero(static_cast<unsigned>(mask));
+        }
+        p += 16;
+    }
+#endif
+    while (p < end && (classOf(*p) & kNameChar) != 0) {
+        ++p;
+    }
+    return p;
+}
+
 constexpr const char* kBadDoctype = "Fehlerhafte Dokumenttypdeklaration";
+constexpr const char* kBadAttributeList = "Fehlerhafte Attributlistendeklaration";
 
 struct Fault {
     XmlFault fault;
@@ -152,7 +189,7 @@ class WellFormednessCheck {
     const char* markup(const char* p);
     const char* startTag(const char* p);
     const char* endTag(const char* p);
-    const char* attributeValue(const char* p, char quote);
+    const char* attributeValue(const char* p, char quote, const char* unterminated) const;
     const char* reference(const char* p) const;
     [[noreturn]] void parameterEntityReference(const char* p) const;
     [[noreturn]] void undeclaredEntity(const char* p, std::string_view name,
@@ -197,9 +234,7 @@ const char* WellFormednessCheck::scanName(const char* p, bool start) const {
         }
     }
     for (;;) {
-        while (p < end_ && (classOf(*p) & kNameChar) != 0) {
-            ++p;
-        }
+        p = skipAsciiNameChars(p, end_);
         if (p == end_ || static_cast<unsigned char>(*p) < 0x80) {
             return p;
         }
@@ -377,7 +412,7 @@ const char* WellFormednessCheck::startTag(const char* p) {
         if (!at(value, '"') && !at(value, '\'')) {
             fail(value, "Fehlerhaftes Attribut");
         }
-        q = attributeValue(value + 1, *value);
+        q = attributeValue(value + 1, *value, "Fehlerhaftes Attribut");
     }
 }
 
@@ -415,12 +450,15 @@ void WellFormednessCheck::checkUniqueAttributes() const {
     }
 }
 
-const char* WellFormednessCheck::attributeValue(const char* p, char quote) {
+/// Past the rest of an attribute value in `quote`s that begins at `p`; `unterminated` is the
+/// failure when the quote does not come.
+const char* WellFormednessCheck::attributeValue(const char* p, char quote,
+                                                const char* unterminated) const {
     const char* start = p - 1;
     for (;;) {
         p = findNotable(p, end_, quote, '<', '&');
         if (p == end_) {
-            fail(start, "Fehlerhaftes Attribut");
+            fail(start, unterminated);
         }
         if (*p == quote) {
             return p + 1;
@@ -433,9 +471,18 @@ const char* WellFormednessCheck::attributeValue(const char* p, char quote) {
 }
 
 const char* WellFormednessCheck::endTag(const char* p) {
-    const char* q = skipSpace(name(p + 2, "Fehlerhaftes End-Tag"));
-    if (!at(q, '>')) {
-        fail(q, "Fehlerhaftes End-Tag");
+    // The parser takes an end tag only when it holds the name of its start tag, which was
+    // checked, and white space: here only the characters XML allows nowhere are looked for.
+    const char* q = p + 2;
+    for (;;) {
+        q = findNotable(q, end_, '>', '<', '<');
+        if (q == end_ || *q == '<') {
+            fail(p, "Fehlerhaftes End-Tag");
+        }
+        if (*q == '>') {
+            break;
+        }
+        q = notableChar(q);
     }
     if (depth_ == 0) {
         fail(p, "End-Tag ohne Start-Tag");
@@ -717,28 +764,38 @@ const char* WellFormednessCheck::contentParticles(const char* p) const {
 }
 
 const char* WellFormednessCheck::attributeListDeclaration(const char* p) const {
-    const char* q = name(requireSpace(p + 9, kBadDoctype), kBadDoctype);
+    const char* q = name(requireSpace(p + 9, kBadAttributeList), kBadAttributeList);
+    // A well-formed default value is refused once the whole declaration has been read, so that a
+    // broken one is named as broken.
+    const char* defaultValue = nullptr;
     for (;;) {
         const char* s = skipSpace(q);
         if (at(s, '>')) {
+            if (defaultValue != nullptr) {
+                // A default value would change what the document says wherever it leaves the
+                // attribute out.
+                fail(defaultValue, "Standardwerte für Attribute werden nicht unterstützt", true);
+            }
             return s + 1;
         }
-        q = requireSpace(name(requireSpace(q, kBadDoctype), kBadDoctype), kBadDoctype);
+        q = requireSpace(name(requireSpace(q, kBadAttributeList), kBadAttributeList),
+                         kBadAttributeList);
         // The type: a keyword, or a list of names or name tokens in parentheses.
         if (startsWith(q, "NOTATION") || at(q, '(')) {
             const bool notation = *q == 'N';
             if (notation) {
-                q = requireSpace(q + 8, kBadDoctype);
+                q = requireSpace(q + 8, kBadAttributeList);
                 if (!at(q, '(')) {
-                    fail(q, kBadDoctype);
+                    fail(q, kBadAttributeList);
                 }
             }
             do {
                 q = skipSpace(q + 1);
-                q = skipSpace(notation ? name(q, kBadDoctype) : nmtoken(q, kBadDoctype));
+                q = skipSpace(notation ? name(q, kBadAttributeList)
+                                       : nmtoken(q, kBadAttributeList));
             } while (at(q, '|'));
             if (!at(q, ')')) {
-                fail(q, kBadDoctype);
+                fail(q, kBadAttributeList);
             }
             ++q;
         } else {
@@ -749,18 +806,26 @@ const char* WellFormednessCheck::attributeListDeclaration(const char* p) const {
             const std::string_view type(keyword, static_cast<std::size_t>(q - keyword));
             if (type != "CDATA" && type != "ID" && type != "IDREF" && type != "IDREFS" &&
                 type != "ENTITY" && type != "ENTITIES" && type != "NMTOKEN" && type != "NMTOKENS") {
-                fail(keyword, kBadDoctype);
+                fail(keyword, kBadAttributeList);
             }
         }
-        q = requireSpace(q, kBadDoctype);
+        q = requireSpace(q, kBadAttributeList);
         if (startsWith(q, "#REQUIRED")) {
             q += 9;
         } else if (startsWith(q, "#IMPLIED")) {
             q += 8;
         } else {
-            // A default value would change what the document says wherever it leaves the
-            // attribute out.
-            fail(q, "Standardwerte für Attribute werden nicht unterstützt", true);
+            const char* value = q;
+            if (startsWith(q, "#FIXED")) {
+                q = requireSpace(q + 6, kBadAttributeList);
+            }
+            if (!at(q, '"') && !at(q, '\'')) {
+                fail(q, kBadAttributeList);
+            }
+            q = attributeValue(q + 1, *q, kBadAttributeList);
+            if (defaultValue == nullptr) {
+                defaultValue = value;
+            }
         }
     }
 }

@@ -129,7 +129,9 @@ TEST_P(ExportProgram, WritesWhatTheReferenceCaseExpects) {
     } else {
         test::expectGoldenFile(golden, "expected.txt", poi);
         EXPECT_EQ(outcome.exitCode, 0u) << outcome.err;
-        EXPECT_EQ(outcome.out, completionMessage(dataRows(poi), golden.language) + kLineEnd);
+        ExportSummary counted;
+        counted.waypointCount = dataRows(poi);
+        EXPECT_EQ(outcome.out, completionMessage(counted, golden.language) + kLineEnd);
         test::expectGoldenFile(golden, "expected.html", readBytes(output.path() / "gpx.html"));
     }
 }

@@ -12,6 +12,7 @@
 #include "app/export_run.h"
 #include "servers.h"
 #include "support/export_request.h"
+#include "support/small_stack.h"
 #include "support/temp_dir.h"
 
 namespace tramkel {
@@ -137,7 +138,8 @@ TEST_F(Extremes, HundredThousandLogDatesUnderOneWaypoint) {
 }
 
 // Deep nesting inside a waypoint's name and description, around log dates and outside any
-// waypoint; none of it may cost a stack frame per level.
+// waypoint; none of it may cost a stack frame per level. The main thread's stack would hold a
+// frame per level of 50,000, so the run gets a small one.
 TEST_F(Extremes, NestingFiftyThousandElementsDeep) {
     const std::size_t depth = 50000;
     const auto nested = [&](std::string_view tag, std::string_view inner) {
@@ -149,7 +151,8 @@ TEST_F(Extremes, NestingFiftyThousandElementsDeep) {
         "</name><desc>" + repeated("<i>x", depth) + repeated("</i>", depth) + "</desc>" +
         nested("groundspeak:log", "<groundspeak:date>2020-10-11</groundspeak:date>") + "</wpt>\n" +
         nested("extensions", "<wpt lat=\"9\" lon=\"9\"/>") + "\n" + std::string(kFooter);
-    const std::string poi = exportPoi(gpx);
+    std::string poi;
+    test::onSmallStack([&] { poi = exportPoi(gpx); });
     const std::vector<std::string_view> lines = linesOf(poi);
     ASSERT_EQ(lines.size(), 2u);
     expectSameText(lines[1], "1\t2\ttief\t" + std::string(depth, 'x') +

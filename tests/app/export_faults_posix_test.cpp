@@ -5,9 +5,9 @@
 // writes; unwritable places are then made with the immutable attribute or taken from /sys.
 
 #include <fcntl.h>
-#include <linux/fs.h>
+#include <grp.h>
 #include <signal.h>
-#include <sys/ioctl.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -37,7 +37,9 @@
 #include "platform/file_reader.h"
 #include "platform/system.h"
 #include "support/export_request.h"
+#include "support/output_collisions.h"
 #include "support/temp_dir.h"
+#include "support/unwritable.h"
 
 namespace tramkel {
 namespace {
@@ -45,7 +47,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::readBytes;
 using test::RecordingUi;
+using test::runningAsRoot;
 using test::TempDir;
+using test::Unwritable;
 using test::writeBytes;
 
 constexpr std::string_view kPoiHeader =
@@ -63,54 +67,6 @@ std::string gpxWithWaypoints(int count) {
     }
     return gpx + "</gpx>\n";
 }
-
-bool runningAsRoot() {
-    return ::geteuid() == 0;
-}
-
-/// Makes a file or directory unwritable for this process while it lives: by its permission bits,
-/// or for root by the immutable attribute. Whether it managed is told by made().
-class Unwritable {
-  public:
-    explicit Unwritable(const fs::path& path) : path_(path) {
-        if (!runningAsRoot()) {
-            fs::permissions(
-                path_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                fs::perm_options::remove);
-            made_ = true;
-            return;
-        }
-        made_ = setImmutable(true);
-    }
-    ~Unwritable() {
-        if (made_ && runningAsRoot()) {
-            setImmutable(false);
-        }
-    }
-    Unwritable(const Unwritable&) = delete;
-    Unwritable& operator=(const Unwritable&) = delete;
-
-    bool made() const { return made_; }
-
-  private:
-    bool setImmutable(bool on) const {
-        const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            return false;
-        }
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return done;
-    }
-
-    fs::path path_;
-    bool made_ = false;
-};
 
 /// Lets writes to regular files fail with EFBIG beyond `bytes`, as a full disk would, while it
 /// lives.
@@ -179,6 +135,24 @@ class ChildRun {
     ChildRun& operator=(const ChildRun&) = delete;
 
     void kill(int signal) const { ::kill(pid_, signal); }
+
+    /// Returns once the program has a file open in `folder`: its outputs, which it opens
+    /// before it reads the GPX file. A kill before that lands in a program that has not begun
+    /// to export, or in the copy of the test that fork() made.
+    void waitUntilWritingIn(const fs::path& folder) const {
+        const std::string prefix = folder.string() + "/";
+        const fs::path descriptors = "/proc/" + std::to_string(pid_) + "/fd";
+        for (int wait = 0; wait < 100000; ++wait) {
+            std::error_code error;
+            for (const auto& entry : fs::directory_iterator(descriptors, error)) {
+                if (fs::read_symlink(entry.path(), error).string().starts_with(prefix)) {
+                    return;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        ADD_FAILURE() << "the program opened nothing in " << folder;
+    }
 
     /// How the program ended, as waitpid() tells it.
     int wait() {
@@ -258,7 +232,7 @@ class Faults : public testing::Test {
 
 TEST_F(Faults, OutputFolderMissing) {
     fs::remove_all(out);
-    EXPECT_EQ(failure(), cannot(poiPath(), "erstellt", ENOENT));
+    EXPECT_EQ(failure(), "Das Ausgabeverzeichnis " + out.string() + " existiert nicht");
     EXPECT_FALSE(fs::exists(out));
 }
 
@@ -277,14 +251,14 @@ TEST_F(Faults, OutputFolderRemovedBetweenTheClickAndTheRun) {
     ASSERT_EQ(firstClick.events.size(), 2u);
     ASSERT_FALSE(fs::exists(out));
 
-    EXPECT_EQ(failure(), cannot(poiPath(), "erstellt", ENOENT));
+    EXPECT_EQ(failure(), "Das Ausgabeverzeichnis " + out.string() + " existiert nicht");
     EXPECT_FALSE(fs::exists(out));
 }
 
 TEST_F(Faults, OutputFolderIsAFile) {
     fs::remove_all(out);
     writeBytes(out, "a file");
-    EXPECT_EQ(failure(), cannot(poiPath(), "erstellt", ENOTDIR));
+    EXPECT_EQ(failure(), out.string() + " ist kein Verzeichnis");
     EXPECT_EQ(readBytes(out), "a file");
 }
 
@@ -326,22 +300,44 @@ TEST_F(Faults, GpxFileVanished) {
     EXPECT_FALSE(fs::exists(gpxPath));
 }
 
+// Permission bits do not stop root, and CI runs as root: the run is made by a child that is
+// an unprivileged user, as the user whose file it cannot read would be.
 TEST_F(Faults, GpxFileUnreadable) {
-    if (runningAsRoot()) {
-        GTEST_SKIP() << "root reads files whatever their permission bits";
-    }
     fs::permissions(gpxPath, fs::perms::none);
-    const std::string message = [&] {
-        RecordingUi ui(request);
-        try {
-            runExportCommand(request, ui);
-        } catch (const Error& error) {
-            return std::string(error.what());
+    // The child may pass through the folders to the file, and replace the earlier outputs: all
+    // it may not do is read the GPX file.
+    fs::permissions(dir.path(), fs::perms::others_exec, fs::perm_options::add);
+    for (const fs::path& path : {out, fs::path(poiPath()), fs::path(pagePath())}) {
+        fs::permissions(path, fs::perms::all, fs::perm_options::add);
+    }
+    int output[2];
+    ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (runningAsRoot() &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+            ::_exit(126);
         }
-        return std::string("no failure");
-    }();
+        ::dup2(output[1], STDERR_FILENO);
+        const char* const environment[] = {"LC_ALL=C", nullptr};
+        ::execle(TRAMKEL_EXPORT_PROGRAM, TRAMKEL_EXPORT_PROGRAM, "--dir", out.c_str(),
+                 gpxPath.c_str(), static_cast<char*>(nullptr), environment);
+        ::_exit(127);
+    }
+    ::close(output[1]);
+    ASSERT_GT(child, 0);
+    std::string message;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(output[0], buffer, sizeof buffer)) > 0;) {
+        message.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(output[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
     fs::permissions(gpxPath, fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(message, cannot(gpxPath, "geöffnet", EACCES));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+    EXPECT_EQ(message, cannot(gpxPath, "geöffnet", EACCES) + ".\n");
     EXPECT_EQ(readBytes(gpxPath), gpx);
     expectEarlierOutputsKept();
 }
@@ -499,6 +495,7 @@ TEST_F(Faults, KilledPartWay) {
         writeBytes(poiPath(), kOldPoi);
         writeBytes(pagePath(), kOldPage);
         ChildRun run(out.string(), gpxPath);
+        run.waitUntilWritingIn(out);
         std::this_thread::sleep_for(duration * eighth / 8);
         run.kill(SIGKILL);
         const int status = run.wait();
@@ -577,29 +574,38 @@ TEST_F(Faults, GpxFileThatIsNoFile) {
     ::close(socket);
 }
 
+// The page asks for the POI file's rows: it takes its place only after them, so that the page
+// of this run never meets the rows of the run before.
+TEST_F(Faults, ThePageTakesItsPlaceAfterThePoiFile) {
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, out.c_str(), IN_MOVED_TO | IN_CREATE), 0);
+    RecordingUi ui(request);
+    runExportCommand(request, ui);
+    std::vector<std::string> named;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (const char* at = buffer; at < buffer + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if ((event->mask & IN_MOVED_TO) != 0 && event->len > 0) {
+                named.emplace_back(event->name);
+            }
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    EXPECT_EQ(named, (std::vector<std::string>{"gpx.txt", "gpx.html"}));
+    EXPECT_EQ(namesIn(out), (std::set<std::string>{"gpx.html", "gpx.txt"}));
+}
+
 // Names that collide are refused before anything is created: the earlier outputs stay as well.
 TEST_F(Faults, OutputNamesThatCollideWithTheGpxFileOrEachOther) {
     fs::create_hard_link(gpxPath, dir.path() / "hard.gpx");
     fs::create_symlink(gpxPath, dir.path() / "soft.gpx");
     fs::create_directory_symlink(dir.path(), dir.path() / "here");
-    struct Case {
-        std::string directory, poiName, htmlName;
-        const char* expected;
-    };
-    const std::string top = dir.path().string();
-    const Case cases[] = {
-        {top, "caches.gpx", "gpx.html", "ist die GPX-Datei selbst"},
-        {top, "hard.gpx", "gpx.html", "ist die GPX-Datei selbst"},
-        {top, "soft.gpx", "gpx.html", "ist die GPX-Datei selbst"},
-        {top + "/here/out/..", "caches.gpx", "gpx.html", "ist die GPX-Datei selbst"},
-        {top, "gpx.txt", "caches.gpx", "ist die GPX-Datei selbst"},
-        {top, "gpx.txt", "./here/hard.gpx", "ist die GPX-Datei selbst"},
-        {out.string(), "gpx.txt", "gpx.txt", "dieselbe Datei"},
-        {out.string(), "gpx.txt", "../out/gpx.txt", "dieselbe Datei"},
-        {out.string(), "gpx.txt", "../here/out/gpx.txt", "dieselbe Datei"},
-    };
-    for (const Case& c : cases) {
-        request.directory = c.directory;
+    fs::create_directory(dir.path() / "sub");
+    for (const test::OutputCollision& c : test::kOutputCollisions) {
+        request.directory = (dir.path() / c.directory).string();
         request.poiName = c.poiName;
         request.htmlName = c.htmlName;
         const std::string message = failure();

@@ -8,7 +8,9 @@
 #include "platform/error.h"
 #include "platform/system.h"
 #include "support/export_request.h"
+#include "support/output_collisions.h"
 #include "support/temp_dir.h"
+#include "support/window_cases.h"
 
 namespace tramkel {
 namespace {
@@ -68,21 +70,79 @@ TEST_F(ExportRun, UsesADirectoryThatEndsWithItsSeparatorUnchanged) {
     EXPECT_EQ(runExport(r).poiPath, r.directory + "gpx.txt");
 }
 
-TEST(CompletionMessage, InBothLanguages) {
-    EXPECT_EQ(completionMessage(0, InterfaceLanguage::German), "0 Wegpunkt(e) exportiert.");
-    EXPECT_EQ(completionMessage(1, InterfaceLanguage::English), "1 Waypoint(s) exported.");
-    EXPECT_EQ(completionMessage(123456, InterfaceLanguage::German),
-              "123456 Wegpunkt(e) exportiert.");
+// Cachebox's 0,0 and c:geo's empty coordinates: no marker off Africa, no failed run; a file of
+// tracks alone opens on its tracks. The message says what the map does not show.
+TEST_F(ExportRun, LeavesOutWaypointsWithoutAPositionAndSaysWhatItLeftOut) {
+    struct Case {
+        const char* gpx;
+        InterfaceLanguage language;
+        const char* message;
+        const char* rows;
+        const char* bounds;
+    };
+    const Case cases[] = {
+        {"<gpx><wpt lat='0.0' lon='0.0'><name>S1</name></wpt>"
+         "<wpt lat='49.5' lon='8.6'><name>GC1</name></wpt><wpt lat='' lon=''><name>S2</name></wpt>"
+         "<wpt lat='49.7' lon='8.7'><name>GC2</name></wpt></gpx>",
+         InterfaceLanguage::English,
+         "message 2 Waypoint(s) exported. 2 Waypoint(s) without a position left out.",
+         "49.5\t8.6\tGC1\t\t", " var bbmin = lonLatToMercator(new OpenLayers.LonLat(8.6, 49.5));"},
+        {"<gpx><trk><trkseg><trkpt lat='45.2' lon='13.7'/><trkpt lat='45.3' lon='13.8'/>"
+         "</trkseg></trk></gpx>",
+         InterfaceLanguage::German,
+         "message 0 Wegpunkt(e) exportiert. Die GPX-Datei enthält keine Wegpunkte.", "",
+         " var bbmax = lonLatToMercator(new OpenLayers.LonLat(13.8, 45.3));"},
+    };
+    for (const Case& c : cases) {
+        ExportRequest r = request(c.gpx);
+        r.language = c.language;
+        RecordingUi ui(r);
+        runExportCommand(r, ui);
+        ASSERT_FALSE(ui.events.empty());
+        EXPECT_EQ(ui.events.front(), c.message);
+        const std::string poi = readBytes(dir.file("gpx.txt"));
+        EXPECT_EQ(poi.find("\n0.0\t"), std::string::npos) << poi;
+        EXPECT_EQ(poi.find("\n\t"), std::string::npos) << poi;
+        EXPECT_NE(poi.find(std::string(kPoiHeader) + c.rows), std::string::npos) << poi;
+        EXPECT_NE(readBytes(dir.file("gpx.html")).find(c.bounds), std::string::npos) << c.bounds;
+    }
+}
+
+TEST(CompletionMessage, CountsWhatWasExportedAndWhatWasLeftOutInBothLanguages) {
+    struct Case {
+        std::size_t exported, withoutPosition, finalsLeftOut;
+        InterfaceLanguage language;
+        const char* expected;
+    };
+    constexpr auto de = InterfaceLanguage::German;
+    constexpr auto en = InterfaceLanguage::English;
+    const Case cases[] = {
+        {1, 0, 0, en, "1 Waypoint(s) exported."},
+        {123456, 0, 0, de, "123456 Wegpunkt(e) exportiert."},
+        {611, 174, 0, de, "611 Wegpunkt(e) exportiert. 174 Wegpunkt(e) ohne Position ausgelassen."},
+        {8, 1, 0, en, "8 Waypoint(s) exported. 1 Waypoint(s) without a position left out."},
+        {0, 3, 0, en, "0 Waypoint(s) exported. 3 Waypoint(s) without a position left out."},
+        {0, 0, 0, de, "0 Wegpunkt(e) exportiert. Die GPX-Datei enthält keine Wegpunkte."},
+        {0, 0, 0, en, "0 Waypoint(s) exported. The GPX file holds no waypoints."},
+        // The detailed map without final locations: a file of them alone still holds waypoints.
+        {604, 174, 7, de,
+         "604 Wegpunkt(e) exportiert. 174 Wegpunkt(e) ohne Position ausgelassen. "
+         "7 Final-Wegpunkt(e) ausgelassen."},
+        {0, 0, 2, en, "0 Waypoint(s) exported. 2 Final location(s) left out."},
+    };
+    for (const Case& c : cases) {
+        ExportSummary summary;
+        summary.waypointCount = c.exported;
+        summary.waypointsWithoutPosition = c.withoutPosition;
+        summary.finalLocationsLeftOut = c.finalsLeftOut;
+        EXPECT_EQ(completionMessage(summary, c.language), c.expected);
+    }
 }
 
 TEST(FailureText, AddsAFullStopAfterCharactersThatSortAfterIt) {
-    EXPECT_EQ(failureText("'x' ist kein gültiger Gleitkommawert"),
-              "'x' ist kein gültiger Gleitkommawert.");
-    EXPECT_EQ(failureText("in Zeile 4"), "in Zeile 4.");
-    EXPECT_EQ(failureText("Ende."), "Ende.");
-    EXPECT_EQ(failureText("Klammer)"), "Klammer)");
-    EXPECT_EQ(failureText("gültig ü"), "gültig ü.");
-    EXPECT_EQ(failureText(""), "");
+    for (const test::FullStopCase& c : test::kFullStopCases) {
+        EXPECT_EQ(failureText(c.message), c.shown);
+    }
 }
 
 // A failed run writes nothing under the output names and leaves nothing beside them.
@@ -112,23 +172,27 @@ TEST_F(ExportRun, BadCoordinateNamesTheWaypointAndItsAttribute) {
     EXPECT_EQ(message, "Der 2. Wegpunkt, Attribut \"lat\": 'x' ist kein gültiger Gleitkommawert");
 }
 
+// The cases that need no links, which every system can make; the faults' tests run them all.
 TEST_F(ExportRun, RefusesOutputsThatNameTheInputOrEachOther) {
     ExportRequest r = request();
-    const std::string original = readBytes(gpxPath);
-
-    r.poiName = "in.gpx";
-    EXPECT_NE(failureOf(r).find("ist die GPX-Datei selbst"), std::string::npos);
-    r.poiName = "./sub/../in.gpx";
+    r.gpxPath = dir.file("caches.gpx");
+    writeBytes(r.gpxPath, kTwoWaypoints);
     fs::create_directory(dir.path() / "sub");
-    EXPECT_NE(failureOf(r).find("ist die GPX-Datei selbst"), std::string::npos);
-    r.poiName = "gpx.txt";
-    r.htmlName = "in.gpx";
-    EXPECT_NE(failureOf(r).find("ist die GPX-Datei selbst"), std::string::npos);
-    r.htmlName = "gpx.txt";
-    EXPECT_NE(failureOf(r).find("dieselbe Datei"), std::string::npos);
-
-    EXPECT_EQ(readBytes(gpxPath), original);
-    EXPECT_FALSE(fs::exists(dir.file("gpx.txt")));
+    fs::create_directory(dir.path() / "out");
+    for (const test::OutputCollision& c : test::kOutputCollisions) {
+        if (c.needsLinks) {
+            continue;
+        }
+        SCOPED_TRACE(std::string(c.directory) + " " + c.poiName + " " + c.htmlName);
+        r.directory = (dir.path() / c.directory).string();
+        r.poiName = c.poiName;
+        r.htmlName = c.htmlName;
+        EXPECT_NE(failureOf(r).find(c.expected), std::string::npos) << failureOf(r);
+        EXPECT_EQ(readBytes(r.gpxPath), kTwoWaypoints);
+        EXPECT_EQ(test::filesIn(dir.path()),
+                  (std::vector<std::string>{"caches.gpx", "in.gpx", "out", "sub"}));
+        EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
+    }
 }
 
 TEST_F(ExportRun, MissingGpxFileLeavesTheEarlierFiles) {

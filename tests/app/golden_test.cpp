@@ -1,6 +1,8 @@
 // Reference cases: every folder below golden/ holds an input GPX file (or names one), the
 // run's options, and the POI file and page that the run must write byte for byte — or the
-// failure it must report, after which the earlier files must be as they were.
+// failure it must report, after which the earlier files must be as they were. A detailed page's
+// expected file holds one line "// detailed_map.js" where the page carries the map's script, so
+// that the cases say what this program writes, not what the script holds.
 // TRAMKEL_UPDATE_GOLDEN=1 rewrites the expected files from the actual ones, for review with git
 // diff.
 
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "app/export_run.h"
+#include "page/single_file_assets.h"
 #include "platform/error.h"
 #include "support/export_request.h"
 #include "support/golden.h"
@@ -28,6 +31,22 @@ constexpr std::string_view kEarlierPoi =
     "lat\tlon\ttitle\tdescription\ticon\ticonSize\ticonOffset\r\n";
 constexpr std::string_view kEarlierPage = "<html>earlier</html>\r\n";
 
+/// `page` with the detailed map's script, which must stand in it once, as one stand-in line.
+std::string withScriptStandIn(std::string page) {
+    std::string script;
+    for (const TextPiece& piece : detailedMapScript()) {
+        script += piece.text;
+        script += piece.endsLine ? "\r\n" : "";
+    }
+    const std::size_t at = page.find(script);
+    EXPECT_NE(at, std::string::npos) << "the page does not carry the detailed map's script";
+    if (at != std::string::npos) {
+        page.replace(at, script.size(), "// detailed_map.js\r\n");
+        EXPECT_EQ(page.find(script), std::string::npos) << "the page carries the script twice";
+    }
+    return page;
+}
+
 class Golden : public testing::TestWithParam<std::string> {};
 
 TEST_P(Golden, WritesTheExpectedFiles) {
@@ -37,6 +56,8 @@ TEST_P(Golden, WritesTheExpectedFiles) {
     ExportRequest request = test::defaultRequest(golden.input.string(), output.path().string());
     request.language = golden.language;
     request.decimalSeparator = golden.decimalSeparator;
+    request.detailed = golden.detailed;
+    request.withFinals = golden.withFinals;
 
     const bool failureExpected = fs::exists(golden.folder / "expected-failure.txt");
     if (failureExpected) {
@@ -59,7 +80,9 @@ TEST_P(Golden, WritesTheExpectedFiles) {
         EXPECT_EQ(readBytes(output.path() / "gpx.txt"), kEarlierPoi);
         EXPECT_EQ(readBytes(output.path() / "gpx.html"), kEarlierPage);
     } else {
-        test::expectGoldenFile(golden, "expected.html", readBytes(output.path() / "gpx.html"));
+        const std::string page = readBytes(output.path() / "gpx.html");
+        test::expectGoldenFile(golden, "expected.html",
+                               golden.detailed ? withScriptStandIn(page) : page);
         test::expectGoldenFile(golden, "expected.txt", readBytes(output.path() / "gpx.txt"));
     }
     EXPECT_EQ(readBytes(request.gpxPath), input) << "the input was changed";

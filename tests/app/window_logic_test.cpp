@@ -10,6 +10,7 @@
 #include "platform/error.h"
 #include "platform/system.h"
 #include "support/temp_dir.h"
+#include "support/window_cases.h"
 
 namespace tramkel::window {
 namespace {
@@ -17,60 +18,33 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(WindowLogic, TextsFollowTheLanguageAndTheFiltersStayGerman) {
-    const WindowTexts& de = windowTexts(InterfaceLanguage::German);
-    const WindowTexts& en = windowTexts(InterfaceLanguage::English);
-    const std::vector<std::pair<std::string, std::string>> texts{
-        {de.sprache, en.sprache},
-        {de.titel, en.titel},
-        {de.ebene, en.ebene},
-        {de.gpx, en.gpx},
-        {de.gpxDialogTitle, en.gpxDialogTitle},
-        {de.dir, en.dir},
-        {de.html, en.html},
-        {de.poi, en.poi},
-        {de.create, en.create},
-        {de.singleFile, en.singleFile}};
-    const std::vector<std::pair<std::string, std::string>> expected{
-        {"Sprache:", "Language:"},
-        {"Seitentitel:", "Page title:"},
-        {"Ebenentitel:", "Layer title:"},
-        {"GPX-Datei:", "GPX file:"},
-        {"GPX-Datei laden", "Load GPX file"},
-        {"Verzeichnis:", "Directory:"},
-        {"HTML-Datei:", "HTML file:"},
-        {"POI-Datei:", "POI file:"},
-        {"&Erstellen", "Cr&eate"},
-        {"Eine Datei (offline)", "Single file (offline)"}};
-    EXPECT_EQ(texts, expected);
+    for (const bool english : {false, true}) {
+        SCOPED_TRACE(english ? "english" : "deutsch");
+        const InterfaceLanguage language =
+            english ? InterfaceLanguage::English : InterfaceLanguage::German;
+        const WindowTexts& t = windowTexts(language);
+        const std::vector<std::string> texts{t.sprache,        t.titel,     t.ebene, t.gpx,
+                                             t.gpxDialogTitle, t.dir,       t.html,  t.poi,
+                                             t.create,         t.singleFile};
+        EXPECT_EQ(texts, test::expectedWindowTexts(english));
 
-    const FileDialogSettings english = gpxDialogSettings(InterfaceLanguage::English, "a.gpx");
-    EXPECT_EQ(english.title, "Load GPX file");
-    EXPECT_EQ(english.nameFilters,
-              (std::vector<std::string>{"GPX-Dateien (*.gpx)", "Alle Dateien (*.*)"}));
-    EXPECT_EQ(english.defaultSuffix, "gpx");
-    EXPECT_EQ(english.fileName, "a.gpx");
-    EXPECT_EQ(gpxDialogSettings(InterfaceLanguage::German, "").title, "GPX-Datei laden");
+        const FileDialogSettings dialog = gpxDialogSettings(language, "a.gpx");
+        EXPECT_EQ(dialog.title, t.gpxDialogTitle);
+        EXPECT_EQ(dialog.nameFilters, test::kGpxDialogFilters);
+        EXPECT_EQ(dialog.defaultSuffix, "gpx");
+        EXPECT_EQ(dialog.fileName, "a.gpx");
+    }
+    EXPECT_EQ(std::string(WindowDefaults::copyright), test::kCopyright);
 }
 
 TEST(WindowLogic, EachFieldDropsOnlyItsTypedCharacters) {
-    struct Case {
-        KeyFilter filter;
-        char32_t typed;
-        bool kept;
-    };
-    const Case cases[] = {
-        {KeyFilter::PageTitle, U'<', false},    {KeyFilter::PageTitle, U'"', true},
-        {KeyFilter::PageTitle, U'>', true},     {KeyFilter::PageTitle, U'/', true},
-        {KeyFilter::LayerTitle, U'"', false},   {KeyFilter::LayerTitle, U'<', true},
-        {KeyFilter::LayerTitle, U'\'', true},   {KeyFilter::FileName, U'"', false},
-        {KeyFilter::FileName, U'\\', false},    {KeyFilter::FileName, U'/', false},
-        {KeyFilter::FileName, U'<', true},      {KeyFilter::FileName, U'ä', true},
-        {KeyFilter::FileName, U'\u201C', true},  // a typographic quote is no quote
-        {KeyFilter::FileName, U'\uFF0F', true},  // nor a full-width slash
-    };
-    for (const Case& c : cases) {
+    for (const test::TypedCase& c : test::kTypedCases) {
         SCOPED_TRACE(static_cast<unsigned>(c.typed));
-        EXPECT_EQ(keepsTypedCharacter(c.filter, c.typed), c.kept);
+        const KeyFilter filter = c.field == test::FilteredField::PageTitle ? KeyFilter::PageTitle
+                                 : c.field == test::FilteredField::LayerTitle
+                                     ? KeyFilter::LayerTitle
+                                     : KeyFilter::FileName;
+        EXPECT_EQ(keepsTypedCharacter(filter, c.typed), c.kept);
     }
 }
 
@@ -80,34 +54,45 @@ TEST(WindowLogic, CreateNeedsAFileAFolderAndTheNamesTheRunWrites) {
     test::writeBytes(temp.path() / "caches.gpx", "<gpx/>");
     const std::string dir = temp.path().string();
     const std::string missing = temp.file("fehlt");
-    struct Case {
-        const char* what;
-        std::string gpx, directory, html, poi;
-        bool singleFile;
-        bool enabled;
-    };
-    const Case cases[] = {
-        {"all given", file, dir, "gpx.html", "gpx.txt", false, true},
-        {"directory with separator", file, withTrailingSeparator(dir), "a", "b", false, true},
-        {"page name of blanks", file, dir, " \t ", "gpx.txt", false, false},
-        {"POI name of blanks", file, dir, "gpx.html", "   ", false, false},
-        {"POI name empty, single file", file, dir, "gpx.html", "", true, true},
-        {"page name empty, single file", file, dir, "", "gpx.txt", true, false},
-        {"GPX field empty", "", dir, "gpx.html", "gpx.txt", false, false},
-        {"GPX field names a folder", dir, dir, "gpx.html", "gpx.txt", false, false},
-        {"GPX file missing", missing, dir, "gpx.html", "gpx.txt", false, false},
-        {"directory names a file", file, file, "gpx.html", "gpx.txt", false, false},
-        {"directory missing", file, missing, "gpx.html", "gpx.txt", false, false},
-        {"directory empty", file, "", "gpx.html", "gpx.txt", false, false},
-        {"control character in the path", file + '\x01', dir, "a", "b", false, false},
-    };
-    for (const Case& c : cases) {
+    for (const test::CreateCase& c : test::kCreateCases) {
         SCOPED_TRACE(c.what);
         WindowFields fields;
-        fields.gpx = c.gpx;
-        fields.directory = c.directory;
-        fields.htmlName = c.html;
-        fields.poiName = c.poi;
+        switch (c.gpx) {
+            case test::GpxField::File:
+                fields.gpx = file;
+                break;
+            case test::GpxField::Folder:
+                fields.gpx = dir;
+                break;
+            case test::GpxField::Missing:
+                fields.gpx = missing + ".gpx";
+                break;
+            case test::GpxField::Empty:
+                break;
+            case test::GpxField::ControlCharacter:
+                fields.gpx = file + '\x01';
+                break;
+        }
+        switch (c.directory) {
+            case test::DirectoryField::Folder:
+                fields.directory = dir;
+                break;
+            case test::DirectoryField::FolderWithSeparator:
+                fields.directory = withTrailingSeparator(dir);
+                break;
+            case test::DirectoryField::File:
+                fields.directory = file;
+                break;
+            case test::DirectoryField::Missing:
+                fields.directory = missing;
+                break;
+            case test::DirectoryField::Empty:
+                break;
+        }
+        fields.htmlName = c.htmlName;
+        fields.poiName = c.poiName;
+        fields.pageTitle = c.titles;
+        fields.layerTitle = c.titles;
         fields.singleFile = c.singleFile;
         EXPECT_EQ(createEnabled(fields), c.enabled);
     }
@@ -204,13 +189,17 @@ TEST(WindowLogic, ARunReportsThenOpensAndAFailureReachesTheErrorBoxWithItsFullSt
     EXPECT_EQ(desktop.calls[0].rfind("error tramkel: ", 0), 0u) << desktop.calls[0];
     EXPECT_EQ(desktop.calls[0].back(), '.');
 
+    for (const test::FullStopCase& c : test::kFullStopCases) {
+        SCOPED_TRACE(c.message);
+        desktop.calls.clear();
+        runHandler(desktop, [&] { throw Error(c.message); });
+        EXPECT_EQ(desktop.calls,
+                  std::vector<std::string>{"error tramkel: " + std::string(c.shown)});
+    }
     desktop.calls.clear();
-    runHandler(desktop, [] { throw Error("Fehler in Zeile 3"); });
-    runHandler(desktop, [] { throw Error("Endet mit Punkt."); });
     runHandler(desktop, [] { throw 42; });
-    EXPECT_EQ(desktop.calls, (std::vector<std::string>{"error tramkel: Fehler in Zeile 3.",
-                                                       "error tramkel: Endet mit Punkt.",
-                                                       "error tramkel: Unbekannter Fehler."}));
+    EXPECT_EQ(desktop.calls,
+              std::vector<std::string>{"error tramkel: " + std::string(test::kUnknownFailure)});
 }
 
 }  // namespace

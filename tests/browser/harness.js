@@ -21,6 +21,10 @@ function setting(name, fallback) {
     return value;
 }
 
+// The browser's profile and the pages' folders are made in the temporary folder, which CTest
+// places in the build tree; it may not be there yet.
+fs.mkdirSync(os.tmpdir(), { recursive: true });
+
 const config = {
     exporter: setting('TRAMKEL_EXPORT'),
     chromium: setting('TRAMKEL_CHROMIUM', '/usr/bin/chromium'),
@@ -73,10 +77,13 @@ function removeDir(dir) {
     fs.rmSync(dir, { recursive: true, force: true });
 }
 
-function exporterArgs(dir, { title, layer, html, poi, lang, singleFile } = {}) {
+function exporterArgs(dir, { title, layer, html, poi, lang, singleFile, detailed, withFinals } = {}) {
     const args = ['--dir', dir];
-    if (singleFile) {
-        args.push('--single-file');
+    for (const [option, on] of [['--single-file', singleFile], ['--detailed', detailed],
+        ['--with-finals', withFinals]]) {
+        if (on) {
+            args.push(option);
+        }
     }
     for (const [option, value] of [
         ['--title', title],

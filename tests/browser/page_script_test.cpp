@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "page/page_writer.h"
+#include "page/single_file_assets.h"
 #include "platform/text_file_writer.h"
 #include "support/example_summary.h"
 #include "support/temp_dir.h"
@@ -114,6 +115,61 @@ console.log(OpenLayers.Layer.OSM.Mapnik.prototype.CLASS_NAME,
                           "OpenLayers.Layer.OSM.Mapnik OpenLayers.Layer.OSM.OpenTopoMap\n"),
               std::string::npos)
         << output;
+}
+
+// The detailed page's inline script, with the map's script and the tracks in it, parses; the
+// tracks' names, whatever the file holds, reach the script as the very texts they were.
+TEST(PageScript, DetailedPageScriptParsesAndKeepsTheTrackNames) {
+    TempDir dir;
+    const ExportSummary summary = test::exampleSummary();
+    const std::vector<TrackPoint> points = {{50.5, 7.25}, {-33.25, 151.5}};
+    const std::vector<std::string> names = {"Runde \"1\" \\ </script><!--<script>", "a\tb\r\nc\x01",
+                                            "K\xC3\xB6ln \xE2\x80\xA8 \xF0\x9F\x97\xBA"};
+    TrackScriptLines tracks;
+    for (const std::string& name : names) {
+        tracks.add(TrackLine{false, name, points});
+    }
+    tracks.add(TrackLine{true, std::nullopt, points});
+    const DetailedPageParts parts{detailedMapScript(), tracks};
+    const PoiLayerStatement statement =
+        PoiLayerStatement::buildDetailed("</script>", "gpx.txt", InterfaceLanguage::English);
+    const std::string pagePath = dir.file("page.html");
+    TextFileWriter page(pagePath);
+    writePage(page, PageContent{"tramkel", statement, summary, InterfaceLanguage::English, &parts});
+    page.close();
+
+    const std::string bytes = test::readBytes(pagePath);
+    const std::size_t open = bytes.find("\t<script type=\"text/javascript\">\r\n");
+    const std::size_t close = bytes.find("\t</script>\r\n");
+    ASSERT_NE(open, std::string::npos);
+    ASSERT_NE(close, std::string::npos);
+    const std::size_t start = bytes.find('\n', open) + 1;
+    const std::string script = bytes.substr(start, close - start);
+    // Either would change where the browser takes the script element to end.
+    for (const char* cut : {"</script", "<!--"}) {
+        EXPECT_EQ(script.find(cut), std::string::npos) << cut;
+    }
+    const std::string scriptPath = dir.file("script.js");
+    test::writeBytes(scriptPath, script);
+    const auto [checkStatus, checkOutput] =
+        run(std::string(TRAMKEL_NODE) + " --check '" + scriptPath + "'");
+    ASSERT_EQ(checkStatus, 0) << checkOutput;
+
+    const std::size_t from = script.find("var tramkelTracks = [");
+    const std::size_t to = script.find("\n];", from);
+    ASSERT_NE(to, std::string::npos);
+    const std::string probePath = dir.file("probe.js");
+    test::writeBytes(probePath,
+                     script.substr(from, to + 4 - from) +
+                         "\nfor (const t of tramkelTracks) {\n"
+                         "    console.log(JSON.stringify([t.name, t.route, t.points]));\n}\n");
+    const auto [status, output] = run(std::string(TRAMKEL_NODE) + " '" + probePath + "'");
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_EQ(output,
+              "[\"Runde \\\"1\\\" \\\\ </script><!--<script>\",false,[7.25,50.5,151.5,-33.25]]\n"
+              "[\"a\\tb\\r\\nc\\u0001\",false,[7.25,50.5,151.5,-33.25]]\n"
+              "[\"K\xC3\xB6ln \xE2\x80\xA8 \xF0\x9F\x97\xBA\",false,[7.25,50.5,151.5,-33.25]]\n"
+              "[null,true,[7.25,50.5,151.5,-33.25]]\n");
 }
 
 }  // namespace

@@ -12,29 +12,14 @@ const path = require('node:path');
 const h = require('./harness');
 
 const fixture = (name) => path.join(h.config.fixtures, name);
-const names = { html: 'old-town.html', poi: 'old-town.txt', layer: 'Old town caches' };
+const { names, caches: fixtureCaches, baseLayers, markupPopups, carriedImage } =
+    require('./expectations');
 
-// caches.gpx as the map must show it: position, marker image and popup.
-const caches = [
-    { lat: 50.93, lon: 6.958, icon: 'marker-green.png', title: 'Water Tower',
-        description: 'Water Tower by Mole, Traditional Cache (1.5/2)',
-        found: ['Found: 04/15/2023', 'Found: 11/02/2022'] },
-    { lat: 50.9412, lon: 6.9871, icon: 'marker-blue.png', title: 'GC2B3C4',
-        description: 'Rätsel am Rhein by Fähre, Unknown Cache (3/2)', found: ['Found: 01/07/2024'] },
-    { lat: 50.9187, lon: 6.9312, icon: 'marker-gold.png', title: 'GC3C4D5',
-        description: 'Three Bridges by Mole, Multi-cache (2/3)', found: [] },
-    { lat: 50.9555, lon: 7.0044, icon: 'marker.png', title: 'GC4D5E6',
-        description: 'Old Gate by Mole, Virtual Cache (1/1)', found: [] },
-    { lat: 50.926, lon: 6.965, icon: 'marker.png', title: 'GC5E6F7',
-        description: 'Small letters by Mole', found: [] },
-];
-const bounds = { minLat: 50.91, minLon: 6.92, maxLat: 50.96, maxLon: 7.01 };
-
-const tileServers = {
-    Mapnik: 'https://tile.openstreetmap.org/',
-    OpenTopoMap: 'https://tile.openmaps.fr/opentopomap/',
-};
-const attributions = { Mapnik: /© OpenStreetMap contributors/, OpenTopoMap: /© OpenTopoMap-R.*© OpenStreetMap/ };
+// caches.gpx as the map must show it, in English.
+const caches = fixtureCaches.waypoints.map((waypoint) => ({ ...waypoint, found: waypoint.found.en }));
+const { bounds } = fixtureCaches;
+const tileServers = Object.fromEntries(baseLayers.map((layer) => [layer.name, layer.tiles]));
+const attributions = Object.fromEntries(baseLayers.map((layer) => [layer.name, layer.attribution]));
 
 /// Writes the single-file page of `gpx` into a new directory and opens it `via` 'disk' (a file://
 /// address) or 'http' (a plain web server for the directory); `web` limits what the stand-ins
@@ -70,16 +55,16 @@ function strayRequests(session) {
         !Object.values(tileServers).some((server) => address.startsWith(server)));
 }
 
-/// The markers stand where the waypoints are, each with the image of its type from the page.
+/// The markers stand where the waypoints are, each with the image of its type, carried in the
+/// page as the bytes of Debian's file.
 async function assertMarkers(page) {
     const shown = await h.markersOnMap(page);
     assert.equal(shown.length, caches.length);
-    const images = await page.evaluate(() => tramkelImages);
     shown.forEach((marker, i) => {
         assert.ok(Math.abs(marker.lat - caches[i].lat) < 1e-9, `latitude of marker ${i}`);
         assert.ok(Math.abs(marker.lon - caches[i].lon) < 1e-9, `longitude of marker ${i}`);
-        assert.ok(marker.src.startsWith('data:image/png;base64,'), `image of marker ${i} is carried`);
-        assert.equal(marker.src, images[caches[i].icon], `image of marker ${i} follows its type`);
+        assert.ok(marker.src === carriedImage(caches[i].icon),
+            `image of marker ${i} is ${caches[i].icon}, carried`);
         assert.deepEqual(marker.loaded, [true, 21, 25], `image of marker ${i} shows`);
         assert.ok(marker.onScreen, `marker ${i} on screen`);
     });
@@ -138,10 +123,24 @@ async function layerSetUp(page) {
         switcher: Array.from(document.querySelectorAll('.olControlLayerSwitcher label'),
             (label) => label.textContent),
         controlImages: Array.from(document.querySelectorAll('.olControlPanZoomBar img, ' +
-            '.olControlLayerSwitcher img'), (img) => [img.getAttribute('src').slice(0, 14),
+            '.olControlLayerSwitcher img'), (img) => [img.id, img.getAttribute('src'),
             img.complete && img.naturalWidth > 0]),
     }));
 }
+
+// The image each control's picture stands for, by the end of its element's id.
+const controlImageFiles = [
+    [/_panup_innerImage$/, 'north-mini.png'],
+    [/_panleft_innerImage$/, 'west-mini.png'],
+    [/_panright_innerImage$/, 'east-mini.png'],
+    [/_pandown_innerImage$/, 'south-mini.png'],
+    [/_zoomin_innerImage$/, 'zoom-plus-mini.png'],
+    [/_zoomworld_innerImage$/, 'zoom-world-mini.png'],
+    [/_zoomout_innerImage$/, 'zoom-minus-mini.png'],
+    [/_Map_\d+_innerImage$/, 'slider.png'],
+    [/^OpenLayers_Control_MaximizeDiv_innerImage$/, 'layer-switcher-maximize.png'],
+    [/^OpenLayers_Control_MinimizeDiv_innerImage$/, 'layer-switcher-minimize.png'],
+];
 
 function assertLayerSetUp(setUp, shownFirst) {
     assert.equal(setUp.version, 'Release 2.13.1');
@@ -150,9 +149,11 @@ function assertLayerSetUp(setUp, shownFirst) {
         [['Mapnik', true], ['OpenTopoMap', true], [names.layer, false]]);
     assert.deepEqual(setUp.switcher, ['Mapnik', 'OpenTopoMap', names.layer]);
     assert.ok(setUp.controlImages.length >= 9, 'the pan and zoom bar and the switcher have images');
-    for (const [src, shown] of setUp.controlImages) {
-        assert.equal(src, 'data:image/png', 'control images come from the page');
-        assert.ok(shown);
+    for (const [id, src, shown] of setUp.controlImages) {
+        const file = controlImageFiles.find(([pattern]) => pattern.test(id))?.[1];
+        assert.ok(file, `${id} is a known control`);
+        assert.ok(src === carriedImage(file), `${id} is ${file}, carried`);
+        assert.ok(shown, id);
     }
 }
 
@@ -251,13 +252,8 @@ describe('markup from the GPX file in a single-file page', () => {
     const session = singleFileSession('markup.gpx', { via: 'disk', web: { tilesOnly: true } });
 
     it('stays text in the popups, and none of its script runs', async () => {
-        const expected = [
-            { title: "<script>window.tramkelInjected = 'title'</script>Tom & Jerry",
-                description: '<img src="x" onerror="window.tramkelInjected = \'desc\'"><b>bold?</b>',
-                tags: ['H2', 'A', 'P', 'BR', 'B'] },
-            { title: '<svg onload="window.tramkelInjected = \'name\'"></svg>GCBAD02',
-                description: 'Plain text with a link that must not become one', tags: ['H2', 'P'] },
-        ];
+        const expected = markupPopups.map(({ title, description, tags }) =>
+            ({ title, description, tags }));
         for (const [index, want] of expected.entries()) {
             const [popup] = await h.clickMarker(session.page, index);
             assert.deepEqual({ title: popup.title, description: popup.description, tags: popup.tags },

@@ -111,8 +111,8 @@ void checkPoiText(const std::string& text, std::size_t waypointCount, InterfaceL
 }
 
 /// The page holds every template line, the markers replaced: four coordinate and four banner
-/// lines, one line each for the title and the layer statement. No number in it is infinite or not
-/// a number.
+/// lines, one line each for the title and the layer statement, none for the detailed map's parts.
+/// No number in it is infinite or not a number.
 void checkPage(const std::string& page, const ExportSummary& summary) {
     for (const double value :
          {summary.minLatitude, summary.minLongitude, summary.maxLatitude, summary.maxLongitude,
@@ -122,7 +122,11 @@ void checkPage(const std::string& page, const ExportSummary& summary) {
     std::size_t expectedLines = 0;
     for (const std::string_view line : pageTemplateLines()) {
         const PageMarker marker = pageMarkerOf(line);
-        expectedLines += (marker == PageMarker::Variables || marker == PageMarker::Banner) ? 4 : 1;
+        if (marker == PageMarker::Variables || marker == PageMarker::Banner) {
+            expectedLines += 4;
+        } else if (marker != PageMarker::Details) {
+            expectedLines += 1;
+        }
     }
     std::size_t lines = 0;
     for (std::size_t pos = page.find("\r\n"); pos != std::string::npos;
@@ -163,10 +167,15 @@ void exportInMemory(std::string_view bytes, bool parserRefuses, char decimalSepa
 /// What libxml2 takes although XML 1.0 does not: "1." for a version number, where digits must
 /// follow the point; "<!DOCTYPE" without the blank that must follow it; and, as it is driven
 /// here, a second byte-order mark in front of the document, which it passes over as it does the
-/// first (the text here is what follows the file's own mark). The last two were found by this
-/// fuzzer. tramkel stays strict there.
+/// first (the text here is what follows the file's own mark); and a NUL after a whole document.
+/// The last three were found by this fuzzer. tramkel stays strict there.
 bool libxml2IsLenientWith(std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF")) {
+        return true;
+    }
+    // libxml2 takes a NUL that follows a whole document for the end of its input.
+    if (const std::size_t nul = text.find('\0');
+        nul != std::string_view::npos && test::judgeWithLibxml2(text.substr(0, nul)).wellFormed) {
         return true;
     }
     if (text.starts_with("<?xml")) {
@@ -210,16 +219,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace tramkel;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     std::string text(bytes);
-    prepareGpxText(text);
-    const std::string handedOver = text;
     bool refused = false;
     try {
-        XmlDocumentService document;
-        document.loadXml(std::move(text));
-        compareWithConformingParser(handedOver, nullptr);
-    } catch (const XmlParseError& refusal) {
-        compareWithConformingParser(handedOver, &refusal);
+        prepareGpxText(text);
+    } catch (const XmlParseError&) {
+        // An encoding refused, or a declaration that contradicts the bytes.
         refused = true;
+    }
+    if (!refused) {
+        const std::string handedOver = text;
+        try {
+            XmlDocumentService document;
+            document.loadXml(std::move(text));
+            compareWithConformingParser(handedOver, nullptr);
+        } catch (const XmlParseError& refusal) {
+            compareWithConformingParser(handedOver, &refusal);
+            refused = true;
+        }
     }
     // Both languages and both kinds of decimal separator: the date fragments and the number
     // reading differ between them.

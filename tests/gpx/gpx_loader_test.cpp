@@ -40,6 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "<gpx version=\"1.0\"\n xmlns=\"urn:x\">"},
         RewriteCase{"rest_of_line_kept", "<gpx a=\"1\"><wpt lat=\"1\"/>",
                     "<gpx      ><wpt lat=\"1\"/>"},
+        // The name ends at a tab as at a blank, not at the first blank inside a value.
+        RewriteCase{"tab_before_the_first_attribute", "<gpx\tcreator=\"a b\">",
+                    "<gpx" + std::string(14, ' ') + ">"},
         RewriteCase{"quoted_greater_than", "<gpx creator=\"a>b\" v=\"1\">",
                     "<gpx" + std::string(20, ' ') + ">"},
         RewriteCase{"self_closing", "<gpx a=\"1\"/>", "<gpx      />"},
@@ -54,10 +57,32 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"empty", "", ""}),
     [](const auto& info) { return info.param.label; });
 
-TEST(PrepareGpxText, EndsAtTheFirstNul) {
-    std::string text("<gpx>\0<garbage", 14);
-    prepareGpxText(text);
-    EXPECT_EQ(text, "<gpx>");
+// A NUL byte is no character of XML: the text goes on after it and is refused, never cut short.
+TEST(LoadGpxDocument, RefusesANulByteWithItsLine) {
+    const std::string text("<gpx>\n<wpt lat='1' lon='2'/>\0\n<wpt lat='3' lon='4'/>\n</gpx>", 59);
+    XmlDocumentService document;
+    try {
+        loadGpxDocument(GpxSource::inMemory("nul.gpx", text), document);
+        FAIL() << "parsed";
+    } catch (const Error& failure) {
+        EXPECT_EQ(std::string(failure.what()),
+                  "Die Datei nul.gpx ist keine gültige GPX-Datei: Das Steuerzeichen U+0000 ist in "
+                  "XML nicht erlaubt in Zeile 2");
+    }
+}
+
+// The encoding is refused before the text is read; the line is the one of its name.
+TEST(LoadGpxDocument, NamesTheLineOfARefusedEncoding) {
+    const std::string text = "<?xml version='1.0'\r\n  encoding='x-none'?>\r\n<gpx/>";
+    XmlDocumentService document;
+    try {
+        loadGpxDocument(GpxSource::inMemory("enc.gpx", text), document);
+        FAIL() << "parsed";
+    } catch (const Error& failure) {
+        EXPECT_EQ(std::string(failure.what()),
+                  "Die Datei enc.gpx ist keine gültige GPX-Datei: Die Zeichenkodierung „x-none“ "
+                  "wird nicht unterstützt in Zeile 2");
+    }
 }
 
 TEST(LoadGpxDocument, FindsWaypointsOfAFileWithDefaultNamespaceAndByteOrderMark) {
@@ -118,15 +143,22 @@ TEST(LoadGpxDocument, SaysWhenAFileIsCutOff) {
     }
 }
 
-TEST(LoadGpxDocument, RejectsEmptyAndUtf16Files) {
+TEST(LoadGpxDocument, RejectsAnEmptyFile) {
     test::TempDir dir;
-    for (const std::string& bytes :
-         {std::string(), std::string("\xFF\xFE<\0g\0p\0x\0/\0>\0", 14)}) {
-        const std::string path = dir.file("f.gpx");
-        test::writeBytes(path, bytes);
-        XmlDocumentService document;
-        EXPECT_THROW(loadGpxDocument(GpxSource::file(path), document), Error);
-    }
+    const std::string path = dir.file("f.gpx");
+    test::writeBytes(path, "");
+    XmlDocumentService document;
+    EXPECT_THROW(loadGpxDocument(GpxSource::file(path), document), Error);
+}
+
+TEST(LoadGpxDocument, ReadsUtf16) {
+    test::TempDir dir;
+    const std::string path = dir.file("f.gpx");
+    test::writeBytes(
+        path, std::string("\xFF\xFE<\0g\0p\0x\0>\0<\0w\0p\0t\0/\0>\0<\0/\0g\0p\0x\0>\0", 36));
+    XmlDocumentService document;
+    loadGpxDocument(GpxSource::file(path), document);
+    EXPECT_EQ(document.selectNodes(XmlPath("/gpx/wpt")).length(), 1u);
 }
 
 TEST(LoadGpxDocument, NamesTheFullPathOfAMissingFile) {

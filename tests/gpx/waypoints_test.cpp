@@ -29,12 +29,13 @@ struct Read {
     std::vector<ReadWaypoint> waypoints;
 };
 
-Read readGpx(std::string gpx, char separator = '.') {
+Read readGpx(std::string gpx, char separator = '.', GpxReadOptions options = {}) {
     prepareGpxText(gpx);
     XmlDocumentService document;
     document.loadXml(std::move(gpx));
     Read read;
-    read.summary = readWaypoints(document, separator, [&](const Waypoint& w) {
+    options.decimalSeparator = separator;
+    read.summary = readWaypoints(document, options, [&](const Waypoint& w) {
         read.waypoints.push_back(
             ReadWaypoint{std::string(w.latitudeText), std::string(w.longitudeText), w.latitude,
                          w.longitude, kept(w.name), kept(w.urlName), kept(w.url),
@@ -159,11 +160,15 @@ TEST(ReadWaypoints, RefusesAMissingOrBadCoordinateNamingTheWaypoint) {
     EXPECT_EQ(failure("<gpx><wpt lat='1' lon='1'/><wpt lon='2'><name>GC2</name></wpt></gpx>"),
               "Der 2. Wegpunkt \"GC2\" hat kein Attribut \"lat\"");
     EXPECT_EQ(failure("<gpx><wpt lat='1'/></gpx>"), "Der 1. Wegpunkt hat kein Attribut \"lon\"");
-    // A child waypoint with empty coordinates, as some Opencaching exports write them.
+    // Both empty means "no position"; one of them empty is a broken coordinate.
     EXPECT_EQ(failure("<gpx><wpt lat='48.88' lon='9.17'><name>OCDDD2</name></wpt>"
                       "<wpt lat='48.885' lon='9.175'><name>01</name></wpt>"
-                      "<wpt lat='' lon=''><name>05</name></wpt></gpx>"),
+                      "<wpt lat='' lon='9'><name>05</name></wpt></gpx>"),
               "Der 3. Wegpunkt \"05\", Attribut \"lat\": '' ist kein gültiger Gleitkommawert");
+    EXPECT_EQ(failure("<gpx><wpt lat='0' lon=''/></gpx>"),
+              "Der 1. Wegpunkt, Attribut \"lon\": '' ist kein gültiger Gleitkommawert");
+    EXPECT_EQ(failure("<gpx><wpt lat='' lon=''/><wpt lat='0' lon='x'/></gpx>"),
+              "Der 2. Wegpunkt, Attribut \"lon\": 'x' ist kein gültiger Gleitkommawert");
     EXPECT_EQ(failure("<gpx><wpt lat='1' lon='NaN'/></gpx>"),
               "Der 1. Wegpunkt, Attribut \"lon\": 'NaN' ist kein gültiger Gleitkommawert");
     EXPECT_EQ(failure("<gpx><wpt lat='50.5x' lon='1'><name>A &amp; B</name></wpt></gpx>", ','),
@@ -178,6 +183,201 @@ TEST(ReadWaypoints, HandsOutMarkupFromTheFileAsText) {
         "<desc><![CDATA[<img src=x onerror=alert(1)>]]></desc></wpt></gpx>");
     EXPECT_EQ(read.waypoints[0].name, "<script>x</script>");
     EXPECT_EQ(read.waypoints[0].description, "<img src=x onerror=alert(1)>");
+}
+
+// Cachebox writes a waypoint without coordinates at 0,0, c:geo with both attributes empty.
+TEST(ReadWaypoints, LeavesOutWaypointsWithoutAPosition) {
+    for (const char separator : {'.', ','}) {
+        const Read read = readGpx(
+            "<gpx><wpt lat='0' lon='0'><name>A</name></wpt>"
+            "<wpt lat='49.5' lon='8.5'><name>B</name></wpt>"
+            "<wpt lat='0.0' lon='0.000000'><name>C</name></wpt>"
+            "<wpt lat='' lon=''><name>D</name></wpt>"
+            "<wpt lat='-0' lon='+0e3'><name>E</name></wpt>"
+            "<wpt lat='0' lon='8.7'><name>F</name></wpt>"
+            "<wpt lat='49.7' lon='0'><name>G</name></wpt></gpx>",
+            separator);
+        std::vector<std::optional<std::string>> names;
+        for (const ReadWaypoint& w : read.waypoints) {
+            names.push_back(w.name);
+        }
+        EXPECT_EQ(names, (std::vector<std::optional<std::string>>{"B", "F", "G"})) << separator;
+        EXPECT_EQ(read.summary.waypointCount, 3u);
+        EXPECT_EQ(read.summary.waypointsWithoutPosition, 4u);
+        EXPECT_EQ(read.summary.minLatitude, 0);
+        EXPECT_EQ(read.summary.maxLatitude, 49.7);
+        EXPECT_EQ(read.summary.minLongitude, 0);
+        EXPECT_EQ(read.summary.maxLongitude, 8.7);
+        EXPECT_DOUBLE_EQ(read.summary.centreLatitude, (49.5 + 49.7) / 3);
+        EXPECT_DOUBLE_EQ(read.summary.centreLongitude, (8.5 + 8.7) / 3);
+    }
+}
+
+/// The lines a track sink was given, kept beyond its calls.
+struct ReadLine {
+    bool route;
+    std::optional<std::string> name;
+    std::vector<std::pair<double, double>> points;
+    bool operator==(const ReadLine&) const = default;
+};
+
+std::vector<ReadLine> linesOf(const std::string& gpx, ExportSummary* summary = nullptr) {
+    std::vector<ReadLine> lines;
+    GpxReadOptions options;
+    options.tracks = [&](const TrackLine& line) {
+        ReadLine& read = lines.emplace_back(ReadLine{line.route, kept(line.name), {}});
+        for (const TrackPoint& point : line.points) {
+            read.points.emplace_back(point.latitude, point.longitude);
+        }
+    };
+    const ExportSummary read = readGpx(gpx, '.', options).summary;
+    if (summary) {
+        *summary = read;
+    }
+    return lines;
+}
+
+TEST(ReadWaypoints, HandsOutEveryTrackSegmentAndRouteInDocumentOrder) {
+    ExportSummary summary;
+    const std::vector<ReadLine> lines = linesOf(
+        "<gpx><wpt lat='45' lon='13'/>"
+        "<rte><name>Weg</name><rtept lat='45.1' lon='13.1'/><rtept lat='45.2' lon='13.2'/></rte>"
+        "<trk><name>Runde</name>"
+        "<trkseg><trkpt lat='45.3' lon='13.3'><ele>5</ele></trkpt><trkpt lat='0' lon='0'/>"
+        "<trkpt lat='x' lon='1'/><trkpt lat='' lon=''/><trkpt lon='1'/>"
+        "<trkpt lat='45.4' lon='13.4'/></trkseg>"
+        "<trkseg/><trkseg><trkpt lat='45.5' lon='13.5'/></trkseg></trk>"
+        "<trk><trkseg><trkpt lat='46' lon='14'/></trkseg></trk>"
+        "<metadata><trk><trkseg><trkpt lat='9' lon='9'/></trkseg></trk></metadata></gpx>",
+        &summary);
+    const std::vector<ReadLine> expected = {
+        {true, "Weg", {{45.1, 13.1}, {45.2, 13.2}}},
+        {false, "Runde", {{45.3, 13.3}, {45.4, 13.4}}},
+        {false, "Runde", {}},
+        {false, "Runde", {{45.5, 13.5}}},
+        {false, std::nullopt, {{46, 14}}},
+    };
+    EXPECT_EQ(lines, expected);
+    // Where the file has waypoints, the map opens on them as before.
+    EXPECT_EQ(summary.minLatitude, 45);
+    EXPECT_EQ(summary.maxLongitude, 13);
+    // A broken track point ends no run: tracks were never read before.
+    EXPECT_TRUE(linesOf("<gpx><trk><trkseg><trkpt lat='NaN' lon='1'/></trkseg></trk></gpx>")
+                    .front()
+                    .points.empty());
+}
+
+// A file of tracks alone opened at 0,0 on the sea.
+TEST(ReadWaypoints, WithoutBoundsOrWaypointsTheTracksAndRoutesGiveTheExtent) {
+    struct Case {
+        const char* label;
+        const char* gpx;
+        double minLat, minLon, maxLat, maxLon, centreLat, centreLon;
+    };
+    constexpr const char* kLines =
+        "<trk><trkseg><trkpt lat='45.2' lon='13.7'/><trkpt lat='45.4' lon='13.8'/></trkseg></trk>"
+        "<rte><rtept lat='45.3' lon='13.9'/></rte>";
+    const Case cases[] = {
+        {"tracks alone", kLines, 45.2, 13.7, 45.4, 13.9, 45.3, 13.8},
+        {"waypoints without a position",
+         "<wpt lat='0' lon='0'/><wpt lat='' lon=''/><trk><trkseg><trkpt lat='45.2' lon='13.7'/>"
+         "<trkpt lat='45.4' lon='13.8'/></trkseg></trk><rte><rtept lat='45.3' lon='13.9'/></rte>",
+         45.2, 13.7, 45.4, 13.9, 45.3, 13.8},
+        {"stated bounds",
+         "<bounds minlat='1' minlon='2' maxlat='3' maxlon='4'/><trk><trkseg>"
+         "<trkpt lat='45.2' lon='13.7'/></trkseg></trk>",
+         1, 2, 3, 4, 0, 0},
+        {"waypoints",
+         "<wpt lat='10' lon='20'/><trk><trkseg><trkpt lat='45.2' lon='13.7'/>"
+         "</trkseg></trk>",
+         10, 20, 10, 20, 10, 20},
+        {"nothing", "<trk><trkseg><trkpt lat='0' lon='0'/></trkseg></trk>", 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const ExportSummary s = readGpx(std::string("<gpx>") + c.gpx + "</gpx>").summary;
+        EXPECT_EQ(s.minLatitude, c.minLat) << c.label;
+        EXPECT_EQ(s.minLongitude, c.minLon) << c.label;
+        EXPECT_EQ(s.maxLatitude, c.maxLat) << c.label;
+        EXPECT_EQ(s.maxLongitude, c.maxLon) << c.label;
+        EXPECT_DOUBLE_EQ(s.centreLatitude, c.centreLat) << c.label;
+        EXPECT_DOUBLE_EQ(s.centreLongitude, c.centreLon) << c.label;
+    }
+}
+
+/// What the reader handed out for the detailed map, kept beyond the sink's call.
+struct ReadDetails {
+    std::string symbol, comment, parent;
+    std::optional<std::vector<std::string>> cache;  ///< every field of CacheDetails in order
+    bool operator==(const ReadDetails&) const = default;
+};
+
+std::vector<ReadDetails> detailsOf(const std::string& gpx, bool details) {
+    std::string text = gpx;
+    prepareGpxText(text);
+    XmlDocumentService document;
+    document.loadXml(std::move(text));
+    GpxReadOptions options;
+    options.details = details;
+    std::vector<ReadDetails> read;
+    readWaypoints(document, options, [&](const Waypoint& w) {
+        ReadDetails& kept = read.emplace_back(ReadDetails{
+            std::string(w.symbol), std::string(w.comment), std::string(w.parent), std::nullopt});
+        if (w.cache) {
+            const CacheDetails& c = *w.cache;
+            kept.cache = std::vector<std::string>{std::string(c.available),
+                                                  std::string(c.archived),
+                                                  std::string(c.name),
+                                                  std::string(c.type),
+                                                  std::string(c.container),
+                                                  std::string(c.difficulty),
+                                                  std::string(c.terrain),
+                                                  std::string(c.owner),
+                                                  std::string(c.shortDescription),
+                                                  std::string(c.encodedHints)};
+        }
+    });
+    return read;
+}
+
+TEST(ReadWaypoints, ReadsTheCacheAndItsChildWaypointsForTheDetailedMap) {
+    const std::string gpx =
+        "<gpx xmlns:groundspeak='http://www.groundspeak.com/cache/1/0/1'>"
+        "<wpt lat='49.5' lon='8.6'><name>GC1</name><cmt>c &amp; m</cmt><sym>Geocache Found</sym>"
+        "<type>Geocache|Multi-cache</type>"
+        "<groundspeak:cache id='1' available='False' archived='True'>"
+        "<groundspeak:name>Die Eiche</groundspeak:name>"
+        "<groundspeak:placed_by>Anna</groundspeak:placed_by>"
+        "<groundspeak:owner id='7'>Anna K.</groundspeak:owner>"
+        "<groundspeak:type>Multi-cache</groundspeak:type>"
+        "<groundspeak:container>Small</groundspeak:container>"
+        "<groundspeak:difficulty>2.5</groundspeak:difficulty>"
+        "<groundspeak:terrain>1</groundspeak:terrain>"
+        "<groundspeak:short_description html='True'>&lt;b&gt;kurz&lt;/b&gt;"
+        "</groundspeak:short_description>"
+        "<groundspeak:encoded_hints>unter dem Stein</groundspeak:encoded_hints>"
+        "</groundspeak:cache></wpt>"
+        // A child waypoint: no cache, a parent in GSAK's extension.
+        "<wpt lat='49.51' lon='8.61'><name>PK1</name><sym>Parking Area</sym>"
+        "<extensions><gsak:wptExtension><gsak:Parent>GC1</gsak:Parent></gsak:wptExtension>"
+        "</extensions></wpt>"
+        // GPX 1.1 keeps the cache in "extensions"; without an owner the cache's placer counts.
+        "<wpt lat='49.6' lon='8.7'><extensions><groundspeak:cache available='True'>"
+        "<groundspeak:placed_by>Ben</groundspeak:placed_by></groundspeak:cache></extensions>"
+        "</wpt>"
+        // Cachebox's child waypoint.
+        "<wpt lat='49.52' lon='8.62'><name>S1</name><sym>Trailhead</sym>"
+        "<cachebox-extension><clue/><Parent>GC1</Parent></cachebox-extension></wpt></gpx>";
+    const std::vector<ReadDetails> expected = {
+        {"Geocache Found", "c & m", "",
+         std::vector<std::string>{"False", "True", "Die Eiche", "Multi-cache", "Small", "2.5", "1",
+                                  "Anna K.", "<b>kurz</b>", "unter dem Stein"}},
+        {"Parking Area", "", "GC1", std::nullopt},
+        {"", "", "", std::vector<std::string>{"True", "", "", "", "", "", "", "Ben", "", ""}},
+        {"Trailhead", "", "GC1", std::nullopt},
+    };
+    EXPECT_EQ(detailsOf(gpx, true), expected);
+    // The default page reads none of it.
+    EXPECT_EQ(detailsOf(gpx, false), std::vector<ReadDetails>(4, ReadDetails{}));
 }
 
 }  // namespace

@@ -49,10 +49,13 @@ TEST(PageTemplate, HoldsEachMarkerOnceInItsBlockAndNoOtherLineTrimsToOne) {
     const std::size_t variables = lineNumberOf("// VARIABLEN");
     const std::size_t layer = lineNumberOf("// ZIELE");
     const std::size_t banner = lineNumberOf("// BANNER");
-    // The title right after <head>, the variables first in the inline script, the layer statement
-    // inside init ahead of the zoom, the banner after the map element.
+    const std::size_t details = lineNumberOf("// DETAILS");
+    // The title right after <head>, the variables first in the inline script, the detailed map's
+    // script after them at the top level, the layer statement inside init ahead of the zoom, the
+    // banner after the map element.
     EXPECT_EQ(title, lineNumberOf("<head>") + 1);
     EXPECT_EQ(variables, lineNumberOf("<script type=\"text/javascript\">") + 1);
+    EXPECT_EQ(details, variables + 1);
     EXPECT_EQ(layer + 1,
               lineNumberOf(
                   "var bbox = new OpenLayers.Bounds(bbmin.lon, bbmin.lat, bbmax.lon, bbmax.lat);"));
@@ -68,6 +71,8 @@ TEST(PageTemplate, HoldsEachMarkerOnceInItsBlockAndNoOtherLineTrimsToOne) {
             expected = PageMarker::LayerStatement;
         } else if (number == banner) {
             expected = PageMarker::Banner;
+        } else if (number == details) {
+            expected = PageMarker::Details;
         }
         EXPECT_EQ(pageMarkerOf(lines[number - 1]), expected) << "line " << number;
     }

@@ -125,6 +125,9 @@ TEST(PageMarker, IsTheWholeLineOnceControlCharactersAndBlanksAreCut) {
         {"\t\t\t// ZIELE", LayerStatement},
         {"  // TITEL \t\r", Title},
         {std::string_view("\0\x01\x1f// BANNER\x0b ", 15), Banner},
+        {"\t\t// DETAILS", Details},
+        {"// DETAIL", None},
+        {"// DETAILS // ZIELE", None},
         {"// VARIABLEN:", None},
         {"// variablen", None},
         {"//VARIABLEN", None},
@@ -192,14 +195,15 @@ TEST(WritePage, ReplacesTheFourMarkersAndCopiesEveryOtherLine) {
                 return std::vector<std::string>{PoiLayerStatement::build("Caches", "gpx.txt").text};
             case PageMarker::Banner:
                 return bannerLines(InterfaceLanguage::German, TRAMKEL_BANNER_SITE);
+            case PageMarker::Details:
             case PageMarker::None:
                 break;
         }
         return std::vector<std::string>{};
     });
-    // Four markers: one line each for the title and the layer, four for the coordinates and four
-    // for the banner.
-    EXPECT_EQ(page.size(), pageTemplateLines().size() + 6);
+    // Five markers: one line each for the title and the layer, four for the coordinates, four
+    // for the banner, and none for the detailed map's parts.
+    EXPECT_EQ(page.size(), pageTemplateLines().size() + 5);
     ASSERT_EQ(page.size(), expected.size());
     for (std::size_t i = 0; i < page.size(); ++i) {
         EXPECT_EQ(page[i], expected[i]) << "page line " << i + 1;
@@ -308,7 +312,7 @@ TEST(WritePage, WritesThePageTitleAsTextOfTheTitleElement) {
     for (const Case& c : cases) {
         const std::vector<std::string> page =
             crLfLines(pageBytes(exampleSummary(), InterfaceLanguage::German, c.title));
-        EXPECT_EQ(page.size(), pageTemplateLines().size() + 6);
+        EXPECT_EQ(page.size(), pageTemplateLines().size() + 5);
         EXPECT_EQ(page[indexOf(page, "<title>")], c.line);
     }
 }
@@ -318,6 +322,97 @@ TEST(WritePage, WritesCharactersOutsideAsciiInTheTitleAsReferences) {
     const std::vector<std::string> page = crLfLines(
         pageBytes(exampleSummary(), InterfaceLanguage::German, "R\xC3\xA4tsel \xF0\x9F\x97\xBA"));
     EXPECT_EQ(page[indexOf(page, "<title>")], "<title>R&#228;tsel &#128506;</title>");
+}
+
+TEST(PoiLayerStatement, OfTheDetailedMapHandsItsScriptTheTextsAndTheTracks) {
+    struct Case {
+        std::string_view title;
+        std::string_view poi;
+        InterfaceLanguage language;
+        std::string_view line;
+    };
+    const Case cases[] = {
+        {"Caches", "gpx.txt", InterfaceLanguage::German,
+         "var tramkel = tramkelDetailedMap(map, {title: \"Caches\", language: \"de\", poi: "
+         "\"gpx.txt\", rows: null, tracks: tramkelTracks});"},
+        {"Caches", "gpx.txt", InterfaceLanguage::English,
+         "var tramkel = tramkelDetailedMap(map, {title: \"Caches\", language: \"en\", poi: "
+         "\"gpx.txt\", rows: null, tracks: tramkelTracks});"},
+        {"\"</script><!--\\ K\xC3\xB6ln", "punkte #1 \"</script>.txt", InterfaceLanguage::German,
+         "var tramkel = tramkelDetailedMap(map, {title: \"\\\"<\\/script><\\!--\\\\ K\\u00F6ln\", "
+         "language: \"de\", poi: \"punkte%20%231%20%22%3C/script%3E.txt\", rows: null, tracks: "
+         "tramkelTracks});"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(PoiLayerStatement::buildDetailed(c.title, c.poi, c.language).text, c.line);
+    }
+}
+
+TEST(TrackScriptLines, WriteOneObjectPerLineWithItsNameAsText) {
+    const std::vector<TrackPoint> walk = {{50.5, 7.25}, {-0.0001, 1e-5}};
+    const std::vector<TrackPoint> one = {{1, 2}};
+    TrackScriptLines tracks;
+    tracks.add(TrackLine{false, "Walk \"1\"", walk});
+    tracks.add(TrackLine{true, std::nullopt, one});
+    tracks.add(TrackLine{false, "</script><script>alert(1)</script>", one});
+    tracks.add(TrackLine{true, "nothing to draw", {}});
+    tracks.add(TrackLine{false, "R\xC3\xA4tsel\r\n\xFF", one});
+    EXPECT_EQ(tracks.text(),
+              "{name: \"Walk \\\"1\\\"\", route: false, points: [7.25,50.5, 1E-5,-0.0001]},\n"
+              "{name: null, route: true, points: [2,1]},\n"
+              "{name: \"<\\/script><script>alert(1)<\\/script>\", route: false, points: [2,1]},\n"
+              "{name: \"R\\u00E4tsel\\x0D\\x0A\\uFFFD\", route: false, points: [2,1]},\n");
+}
+
+// The detailed page is the plain page with the map script and the tracks at their marker and
+// the map script's layer statement: every other line is the same.
+TEST(WritePage, DetailedCarriesTheMapScriptAndTheTracksAtTheirMarker) {
+    constexpr TextPiece kScript[] = {{"function tramkelDetailedMap(map, options) {", true},
+                                     {"return ", false},
+                                     {"null; }", true}};
+    const std::vector<TrackPoint> points = {{50.5, 7.25}};
+    TrackScriptLines tracks;
+    tracks.add(TrackLine{false, "Walk", points});
+    tracks.add(TrackLine{true, "Back", points});
+    const DetailedPageParts parts{kScript, tracks};
+    const PoiLayerStatement statement =
+        PoiLayerStatement::buildDetailed("Caches", "gpx.txt", InterfaceLanguage::English);
+    const ExportSummary summary = exampleSummary();
+    StringLineSink out;
+    writePage(out, PageContent{"tramkel", statement, summary, InterfaceLanguage::English, &parts});
+    const std::vector<std::string> page = crLfLines(out.text());
+
+    const std::vector<std::string> expected = pageFromTemplate([&](PageMarker marker) {
+        switch (marker) {
+            case PageMarker::Title:
+                return std::vector<std::string>{"<title>tramkel</title>"};
+            case PageMarker::Variables:
+                return std::vector<std::string>{
+                    " var lat=50.5;", " var lon=7.25;",
+                    " var bbmin = lonLatToMercator(new OpenLayers.LonLat(7, 50.1)); ",
+                    " var bbmax = lonLatToMercator(new OpenLayers.LonLat(7.5, 50.9)); "};
+            case PageMarker::Details:
+                return std::vector<std::string>{
+                    "function tramkelDetailedMap(map, options) {",
+                    "return null; }",
+                    "var tramkelTracks = [",
+                    "{name: \"Walk\", route: false, points: [7.25,50.5]},",
+                    "{name: \"Back\", route: true, points: [7.25,50.5]},",
+                    "];"};
+            case PageMarker::LayerStatement:
+                return std::vector<std::string>{statement.text};
+            case PageMarker::Banner:
+                return bannerLines(InterfaceLanguage::English, TRAMKEL_BANNER_SITE);
+            case PageMarker::None:
+                break;
+        }
+        return std::vector<std::string>{};
+    });
+    ASSERT_EQ(page.size(), expected.size());
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        EXPECT_EQ(page[i], expected[i]) << "page line " << i + 1;
+    }
 }
 
 }  // namespace

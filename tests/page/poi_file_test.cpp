@@ -43,13 +43,19 @@ TEST(AppendTitle, FollowsNameLinkNameAndWebLink) {
     }
 }
 
-TEST(IconUrlForType, ChoosesByExactType) {
+TEST(IconUrlForType, ChoosesByExactTypeWithoutTheFoundMark) {
     const std::string images = TRAMKEL_MARKER_IMAGES_URL;
     EXPECT_EQ(iconUrlForType("Geocache|Traditional Cache"), images + "marker-green.png");
     EXPECT_EQ(iconUrlForType("Geocache|Unknown Cache"), images + "marker-blue.png");
     EXPECT_EQ(iconUrlForType("Geocache|Multi-cache"), images + "marker-gold.png");
-    for (const char* other : {"geocache|traditional cache", "Geocache|Multi-Cache", "",
-                              "Geocache|Traditional Cache "}) {
+    // Cachebox's found caches.
+    EXPECT_EQ(iconUrlForType("Geocache|Traditional Cache|Found"), images + "marker-green.png");
+    EXPECT_EQ(iconUrlForType("Geocache|Unknown Cache|Found"), images + "marker-blue.png");
+    EXPECT_EQ(iconUrlForType("Geocache|Multi-cache|Found"), images + "marker-gold.png");
+    for (const char* other :
+         {"geocache|traditional cache", "Geocache|Multi-Cache", "", "Geocache|Traditional Cache ",
+          "Geocache|Letterbox|Found", "|Found", "Geocache|Traditional Cache|Found|Found",
+          "Geocache|Traditional Cache|found"}) {
         EXPECT_EQ(iconUrlForType(other), images + "marker.png") << other;
     }
 }

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,12 +56,25 @@ constexpr TextPiece kTheme[] = {{".olMap { }", true}};
 constexpr TextPiece kScript[] = {{"// the page's own script", true}};
 const SingleFileAssets kSmallAssets{kLibrary, kTheme, kScript};
 
+// The detailed map's parts as a run hands them over, with a stand-in for its script.
+constexpr TextPiece kDetailedScript[] = {{"function tramkelDetailedMap(map, options) {", true},
+                                         {"return null; }", true}};
+
+struct ExampleTracks {
+    std::vector<TrackPoint> points = {{50.5, 7.25}, {50.6, 7.3}};
+    TrackScriptLines lines;
+
+    ExampleTracks() { lines.add(TrackLine{false, "Walk </script>", points}); }
+};
+
 std::string singleFilePage(const CarriedPoiRows& rows, InterfaceLanguage language,
-                           const SingleFileAssets& assets = kSmallAssets) {
+                           const SingleFileAssets& assets = kSmallAssets,
+                           const DetailedPageParts* detailed = nullptr) {
     StringLineSink out;
     const ExportSummary summary = exampleSummary();
     writeSingleFilePage(
-        out, SingleFilePageContent{"Caches & more", "Old \"town\"", rows, summary, language},
+        out,
+        SingleFilePageContent{"Caches & more", "Old \"town\"", rows, summary, language, detailed},
         assets);
     return out.text();
 }
@@ -92,18 +107,27 @@ TEST(SingleFilePage, MatchesTheReferencePage) {
 }
 
 // Every line but the two script addresses and the layer statement is the two-file page's own.
+// The detailed page likewise: its map script and tracks stand where the two-file page has them.
 TEST(SingleFilePage, DiffersFromTheTwoFilePageOnlyWhereItWouldFetch) {
     CarriedPoiRows rows;
     carry(rows, {exampleRow("GC1", "Tower", "marker.png")});
-    for (const InterfaceLanguage language :
-         {InterfaceLanguage::German, InterfaceLanguage::English}) {
+    const ExampleTracks tracks;
+    const DetailedPageParts parts{kDetailedScript, tracks.lines};
+    for (const auto& [language, detailed] :
+         {std::pair{InterfaceLanguage::German, false}, std::pair{InterfaceLanguage::English, false},
+          std::pair{InterfaceLanguage::German, true},
+          std::pair{InterfaceLanguage::English, true}}) {
+        SCOPED_TRACE(detailed ? "detailed" : "plain");
         StringLineSink twoFile;
         const ExportSummary summary = exampleSummary();
-        writePage(twoFile,
-                  PageContent{"Caches & more", PoiLayerStatement::build("Old \"town\"", "x"),
-                              summary, language});
+        writePage(twoFile, PageContent{"Caches & more",
+                                       detailed ? PoiLayerStatement::buildDetailed("Old \"town\"",
+                                                                                   "x", language)
+                                                : PoiLayerStatement::build("Old \"town\"", "x"),
+                                       summary, language, detailed ? &parts : nullptr});
         const std::vector<std::string> expected = linesOf(twoFile.text());
-        const std::vector<std::string> single = linesOf(singleFilePage(rows, language));
+        const std::vector<std::string> single =
+            linesOf(singleFilePage(rows, language, kSmallAssets, detailed ? &parts : nullptr));
 
         const std::string libraryLine = "\t<script src=\"" TRAMKEL_OPENLAYERS_URL "\"></script>";
         const std::string layersLine = "\t<script src=\"" TRAMKEL_OSM_LAYERS_URL "\"></script>";
@@ -123,6 +147,24 @@ TEST(SingleFilePage, DiffersFromTheTwoFilePageOnlyWhereItWouldFetch) {
         }
         EXPECT_EQ(next, rest.size()) << "missing from the single page: " << rest[next];
     }
+}
+
+// The detailed page carries its rows for the map script, which reads them as it reads the POI
+// file, and the tracks; the library, theme and script as the plain single page does.
+TEST(SingleFilePage, DetailedMatchesTheReferencePage) {
+    CarriedPoiRows rows;
+    rows.writeLine("lat\tlon\tcode\tname\tglyph");
+    rows.writeLine("50.20\t7.1\tGC1\t</script>\"Tower\"\ttraditional");
+    const ExampleTracks tracks;
+    const DetailedPageParts parts{kDetailedScript, tracks.lines};
+    const std::string page = singleFilePage(rows, InterfaceLanguage::German, kSmallAssets, &parts);
+
+    const std::filesystem::path reference = kGolden / "single_file_detailed.html";
+    if (const char* update = std::getenv("TRAMKEL_UPDATE_GOLDEN"); update && *update == '1') {
+        std::filesystem::create_directories(kGolden);
+        std::ofstream(reference, std::ios::binary) << page;
+    }
+    EXPECT_EQ(page, test::readBytes(reference.string()));
 }
 
 TEST(CarriedPoiRows, KeepEachRowAsOneScriptStringInAscii) {
@@ -158,7 +200,7 @@ TEST(CarriedPoiRows, KeepEachRowAsOneScriptStringInAscii) {
 }
 
 // What the program carries: OpenLayers 2.13.1 with its licence notice, its theme with images
-// from the page, our script; all ASCII, and nothing that would end its element early.
+// from the page, our scripts; all ASCII, and nothing that would end its element early.
 TEST(SingleFileAssets, CarryTheLibraryItsLicenceAndOurScriptInAscii) {
     const SingleFileAssets assets = SingleFileAssets::embedded();
     const auto joined = [](std::span<const TextPiece> pieces) {
@@ -172,6 +214,7 @@ TEST(SingleFileAssets, CarryTheLibraryItsLicenceAndOurScriptInAscii) {
     const std::string library = joined(assets.library);
     const std::string theme = joined(assets.theme);
     const std::string script = joined(assets.script);
+    const std::string detailed = joined(detailedMapScript());
     EXPECT_NE(library.find("Copyright (c) 2006-2013 by OpenLayers Contributors"),
               std::string::npos);
     EXPECT_NE(library.find("Published under the 2-clause BSD license."), std::string::npos);
@@ -183,7 +226,7 @@ TEST(SingleFileAssets, CarryTheLibraryItsLicenceAndOurScriptInAscii) {
     EXPECT_NE(script.find("\"marker-green.png\": \"data:image/png;base64,iVBORw0KGgo"),
               std::string::npos);
     EXPECT_NE(script.find("function tramkelCarriedTextLayer(name, map, rows)"), std::string::npos);
-    for (const auto* text : {&library, &theme, &script}) {
+    for (const auto* text : {&library, &theme, &script, &detailed}) {
         EXPECT_EQ(std::find_if(text->begin(), text->end(),
                                [](char c) { return static_cast<unsigned char>(c) >= 0x80; }),
                   text->end());
@@ -193,20 +236,110 @@ TEST(SingleFileAssets, CarryTheLibraryItsLicenceAndOurScriptInAscii) {
     }
 }
 
-// The page as a run writes it refers to no script, style sheet or image on the web.
+/// The bytes a base64 text stands for; "" when it is no base64.
+std::string fromBase64(std::string_view text) {
+    static constexpr std::string_view kAlphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string bytes;
+    unsigned bits = 0;
+    int count = 0;
+    for (const char c : text) {
+        if (c == '=') {
+            break;
+        }
+        const std::size_t value = kAlphabet.find(c);
+        if (value == std::string_view::npos) {
+            return "";
+        }
+        bits = (bits << 6) | static_cast<unsigned>(value);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            bytes += static_cast<char>((bits >> count) & 0xFF);
+        }
+    }
+    return bytes;
+}
+
+// Each image the page carries is the very file of Debian's OpenLayers 2.13.1 it is named after:
+// the script's table by name, the theme's in the order of its style sheet.
+TEST(SingleFileAssets, CarryEachImageAsTheBytesOfItsFile) {
+    const SingleFileAssets assets = SingleFileAssets::embedded();
+    const auto joined = [](std::span<const TextPiece> pieces) {
+        std::string text;
+        for (const TextPiece& piece : pieces) {
+            text += piece.text;
+            text += piece.endsLine ? "\n" : "";
+        }
+        return text;
+    };
+    const std::filesystem::path openLayers = TRAMKEL_OPENLAYERS_DIR;
+
+    const std::string script = joined(assets.script);
+    const std::regex entry(
+        R"re("([A-Za-z0-9_.-]+)": "data:image/(png|gif);base64,([A-Za-z0-9+/=]+)")re");
+    std::vector<std::string> names;
+    for (auto it = std::sregex_iterator(script.begin(), script.end(), entry);
+         it != std::sregex_iterator(); ++it) {
+        const std::string name = (*it)[1];
+        SCOPED_TRACE(name);
+        names.push_back(name);
+        EXPECT_EQ((*it)[2], name.ends_with(".gif") ? "gif" : "png");
+        EXPECT_TRUE(fromBase64((*it)[3].str()) == test::readBytes(openLayers / "img" / name));
+    }
+    for (const char* shown :
+         {"marker.png", "marker-green.png", "marker-blue.png", "marker-gold.png",
+          "zoom-plus-mini.png", "layer-switcher-maximize.png"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), shown), names.end()) << shown;
+    }
+
+    // The theme's references, in order: each carried image in its place, "none" for the others.
+    const std::string theme = joined(assets.theme);
+    const std::string style = test::readBytes(openLayers / "theme/default/style.css");
+    const std::regex reference(R"re(url\("?img/([A-Za-z0-9_.-]+)"?\))re");
+    const std::regex carried(R"re(url\("data:image/(?:png|gif);base64,([A-Za-z0-9+/=]+)"\))re");
+    std::vector<std::string> expected;
+    for (auto it = std::sregex_iterator(style.begin(), style.end(), reference);
+         it != std::sregex_iterator(); ++it) {
+        const std::string name = (*it)[1];
+        if (name == "blank.gif" || name == "close.gif") {
+            expected.push_back(name);
+        }
+    }
+    std::vector<std::string> found;
+    for (auto it = std::sregex_iterator(theme.begin(), theme.end(), carried);
+         it != std::sregex_iterator(); ++it) {
+        const std::string bytes = fromBase64((*it)[1].str());
+        found.push_back(bytes == test::readBytes(openLayers / "theme/default/img/blank.gif")
+                            ? "blank.gif"
+                        : bytes == test::readBytes(openLayers / "theme/default/img/close.gif")
+                            ? "close.gif"
+                            : "an image of no file of the theme");
+    }
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(found, expected);
+}
+
+// The page as a run writes it refers to no script, style sheet or image on the web; nor does the
+// detailed one, with the map's own script.
 TEST(SingleFilePage, WithTheEmbeddedAssetsFetchesNoScriptStyleOrImage) {
     CarriedPoiRows rows;
     carry(rows, {exampleRow("GC1", "Tower", "marker.png")});
-    const std::string page =
-        singleFilePage(rows, InterfaceLanguage::German, SingleFileAssets::embedded());
-    for (const char* fetching :
-         {"<script src", "<link", "src=\"http", "url(http", "url(\"http", "@import"}) {
-        EXPECT_EQ(page.find(fetching), std::string::npos) << fetching;
+    const ExampleTracks tracks;
+    const DetailedPageParts parts{detailedMapScript(), tracks.lines};
+    for (const DetailedPageParts* detailed :
+         {static_cast<const DetailedPageParts*>(nullptr), &parts}) {
+        const std::string page =
+            singleFilePage(rows, InterfaceLanguage::German, SingleFileAssets::embedded(), detailed);
+        for (const char* fetching :
+             {"<script src", "<link", "src=\"http", "url(http", "url(\"http", "@import"}) {
+            EXPECT_EQ(page.find(fetching), std::string::npos) << fetching;
+        }
+        EXPECT_EQ(std::find_if(page.begin(), page.end(),
+                               [](char c) { return static_cast<unsigned char>(c) >= 0x80; }),
+                  page.end());
+        EXPECT_GT(page.size(), 900'000u);
     }
-    EXPECT_EQ(std::find_if(page.begin(), page.end(),
-                           [](char c) { return static_cast<unsigned char>(c) >= 0x80; }),
-              page.end());
-    EXPECT_GT(page.size(), 900'000u);
 }
 
 }  // namespace

@@ -3,11 +3,25 @@
 #include <string>
 
 #include "platform/code_page.h"
+#include "platform/xml_document_service.h"
 
 namespace tramkel {
 namespace {
 
-#ifndef _WIN32
+enum class ByteOrder { Little, Big };
+
+/// `text` as UTF-16 bytes in `order`.
+std::string utf16(std::u16string_view text, ByteOrder order) {
+    std::string bytes;
+    for (const char16_t unit : text) {
+        const auto low = static_cast<char>(unit & 0xFF);
+        const auto high = static_cast<char>(unit >> 8);
+        bytes += order == ByteOrder::Little ? low : high;
+        bytes += order == ByteOrder::Little ? high : low;
+    }
+    return bytes;
+}
+
 struct DecodeCase {
     const char* label;
     std::string input;
@@ -21,6 +35,8 @@ TEST_P(DecodeInput, GivesUtf8) {
     decodeInputToUtf8(bytes);
     EXPECT_EQ(bytes, GetParam().expected);
 }
+
+#ifndef _WIN32
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DecodeInput,
@@ -52,8 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"encoding_in_a_comment_after_the_declaration",
                    "<?xml version=\"1.0\"?><!-- encoding=\"latin1\" --><n>\xC3\xBC</n>",
                    "<?xml version=\"1.0\"?><!-- encoding=\"latin1\" --><n>\xC3\xBC</n>"},
-        DecodeCase{"latin1_after_bom_and_with_blanks_around_the_equals_sign",
-                   "\xEF\xBB\xBF<?xml\tversion = '1.0'\nencoding = 'latin1' ?><n>\xFC</n>",
+        DecodeCase{"latin1_with_blanks_around_the_equals_sign",
+                   "<?xml\tversion = '1.0'\nencoding = 'latin1' ?><n>\xFC</n>",
                    "<?xml\tversion = '1.0'\nencoding = 'latin1' ?><n>\xC3\xBC</n>"},
         DecodeCase{"utf8_declared_stays_utf8",
                    "<?xml version=\"1.0\" encoding=\"utf-8\"?><n>\xC3\xB6</n>",
@@ -61,6 +77,93 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.label; });
 
 #endif
+
+// Declared encodings and UTF-16 read alike on every system.
+INSTANTIATE_TEST_SUITE_P(
+    Declared, DecodeInput,
+    testing::Values(
+        DecodeCase{"utf16_little_endian_with_byte_order_mark",
+                   utf16(u"\uFEFF<n>\u00FC\U0001F600</n>", ByteOrder::Little),
+                   "<n>\xC3\xBC\xF0\x9F\x98\x80</n>"},
+        DecodeCase{"utf16_big_endian_with_byte_order_mark",
+                   utf16(u"\uFEFF<n>\u65E5</n>", ByteOrder::Big), "<n>\xE6\x97\xA5</n>"},
+        DecodeCase{"utf16_without_byte_order_mark_told_by_its_start",
+                   utf16(u"<?xml version='1.0' encoding='UTF-16LE'?>\u00E4", ByteOrder::Little),
+                   "<?xml version='1.0' encoding='UTF-16LE'?>\xC3\xA4"},
+        // A lone low surrogate, a high one without its low one, and an odd last byte.
+        DecodeCase{"utf16_broken_units",
+                   utf16(u"\uFEFF", ByteOrder::Little) + std::string("\x00\xDC", 2) +
+                       std::string("a\0", 2) + std::string("\x00\xD8", 2) + "b",
+                   "\xEF\xBF\xBD"
+                   "a\xEF\xBF\xBD\xEF\xBF\xBD"},
+        DecodeCase{"shift_jis", "<?xml version='1.0' encoding='Shift_JIS'?><n>\x93\xFA\x96\x7B</n>",
+                   "<?xml version='1.0' encoding='Shift_JIS'?><n>\xE6\x97\xA5\xE6\x9C\xAC</n>"},
+        DecodeCase{"iso_2022_jp_with_its_escapes",
+                   "<?xml version='1.0' encoding='ISO-2022-JP'?><n>\x1B$BF|K\\\x1B(B</n>",
+                   "<?xml version='1.0' encoding='ISO-2022-JP'?><n>\xE6\x97\xA5\xE6\x9C\xAC</n>"},
+        DecodeCase{"koi8_r", "<?xml version='1.0' encoding='KOI8-R'?><n>\xED\xC9\xD2</n>",
+                   "<?xml version='1.0' encoding='KOI8-R'?><n>\xD0\x9C\xD0\xB8\xD1\x80</n>"},
+        DecodeCase{"iso_8859_2",
+                   "<?xml version='1.0' encoding='iso-8859-2'?><n>\xA3\xF3"
+                   "d\xBC</n>",
+                   "<?xml version='1.0' encoding='iso-8859-2'?><n>\xC5\x81\xC3\xB3"
+                   "d\xC5\xBA</n>"},
+        DecodeCase{"iso_8859_15_euro", "<?xml version='1.0' encoding='ISO-8859-15'?><n>5 \xA4</n>",
+                   "<?xml version='1.0' encoding='ISO-8859-15'?><n>5 \xE2\x82\xAC</n>"},
+        DecodeCase{"byte_no_character_of_the_encoding_begins",
+                   "<?xml version='1.0' encoding='Shift_JIS'?><n>\xA0x</n>",
+                   "<?xml version='1.0' encoding='Shift_JIS'?><n>\xEF\xBF\xBDx</n>"}),
+    [](const auto& info) { return info.param.label; });
+
+struct RefusedEncodingCase {
+    const char* label;
+    std::string input;
+    std::string reason;
+    std::size_t offset;
+};
+
+class EncodingRefusal : public testing::TestWithParam<RefusedEncodingCase> {};
+
+TEST_P(EncodingRefusal, NamesTheEncodingAndWhereItStands) {
+    std::string bytes = GetParam().input;
+    try {
+        decodeInputToUtf8(bytes);
+        FAIL() << "decoded as " << bytes;
+    } catch (const XmlParseError& refusal) {
+        EXPECT_EQ(refusal.reason(), GetParam().reason);
+        EXPECT_EQ(refusal.offset(), GetParam().offset);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EncodingRefusal,
+    testing::Values(
+        RefusedEncodingCase{"unknown", "<?xml version=\"1.0\" encoding=\"x-tramkel\"?><gpx/>",
+                            "Die Zeichenkodierung „x-tramkel“ wird nicht unterstützt", 30},
+        RefusedEncodingCase{
+            "utf8_byte_order_mark_and_latin1",
+            "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><gpx/>",
+            "Die Datei beginnt mit der Byte-Order-Mark von UTF-8, deklariert aber die "
+            "Zeichenkodierung „iso-8859-1“",
+            33},
+        RefusedEncodingCase{
+            "utf16_declared_in_single_bytes", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><gpx/>",
+            "Die Zeichenkodierung „UTF-16“ ist deklariert, die Datei ist aber nicht in UTF-16 "
+            "geschrieben",
+            30},
+        RefusedEncodingCase{
+            "utf16_declaring_latin1",
+            utf16(u"\uFEFF<?xml version='1.0' encoding='latin1'?><gpx/>", ByteOrder::Little),
+            "Die Datei ist in UTF-16 geschrieben, deklariert aber die Zeichenkodierung „latin1“",
+            2 + 2 * 30},
+        // EBCDIC: the declaration itself would read as something else.
+        RefusedEncodingCase{
+            "declaration_unreadable_in_its_encoding",
+            "<?xml version=\"1.0\" encoding=\"IBM037\"?><gpx/>",
+            "Die deklarierte Zeichenkodierung „IBM037“ passt nicht zu den Bytes der "
+            "Datei",
+            30}),
+    [](const auto& info) { return info.param.label; });
 
 }  // namespace
 }  // namespace tramkel

@@ -8,7 +8,7 @@
 #include "support/temp_dir.h"
 
 #ifndef _WIN32
-#include <unistd.h>
+#include "support/unwritable.h"
 #endif
 
 namespace tramkel {
@@ -31,15 +31,14 @@ TEST(CanCreateFilesIn, ASeparatorOrNoneAndOnlyForAnExistingFolder) {
 
 #ifndef _WIN32
 TEST(CanCreateFilesIn, NotInAFolderWithoutWritePermission) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root may create files in any folder";
-    }
     test::TempDir temp;
     const fs::path locked = temp.path() / "locked";
     fs::create_directory(locked);
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(canCreateFilesIn(locked.string()));
-    fs::permissions(locked, fs::perms::owner_all);
+    {
+        const test::Unwritable unwritable(locked);
+        ASSERT_TRUE(unwritable.made()) << "this file system cannot make a folder unwritable";
+        EXPECT_FALSE(canCreateFilesIn(locked.string()));
+    }
     EXPECT_TRUE(canCreateFilesIn(locked.string()));
 }
 #endif

@@ -28,6 +28,59 @@ TEST(XmlDocumentService, SelectsByPathInDocumentOrderAndMatchesPrefixesAsWritten
     EXPECT_EQ(waypoints.item(0).text(), "a<b>d");
 }
 
+// Paths of element names are walked without the XPath engine; they select what it selects.
+TEST(XmlDocumentService, SelectsWhatTheXPathEngineSelects) {
+    const std::string text =
+        "<gpx><?name not an element?><wpt lat=\"1\"><name>a</name><name>b</name>"
+        "<g:c><g:date>1</g:date><x><g:date>2<g:date>3</g:date></g:date></x></g:c></wpt>"
+        "<wpt lat=\"2\"><!--name--><urlname>u</urlname><g:date>4</g:date></wpt>"
+        "<metadata><bounds minlat=\"1\"/></metadata><bounds minlat=\"2\"/></gpx>";
+    XmlDocumentService document;
+    document.loadXml(text);
+    pugi::xml_document reference;
+    ASSERT_TRUE(reference.load_string(text.c_str()));
+    const auto shown = [](const auto& nodes) {
+        std::string names;
+        for (const pugi::xpath_node& node : nodes) {
+            names += node.node().name() + std::string("=") + node.node().child_value() + " ";
+        }
+        return names;
+    };
+    const auto shownList = [](const XmlNodeList& nodes) {
+        std::string names;
+        for (std::size_t i = 0; i < nodes.length(); ++i) {
+            names += std::string(nodes.item(i).nodeName()) + "=" +
+                     std::string(nodes.item(i).firstChild().textValue()) + " ";
+        }
+        return names;
+    };
+    for (const char* path :
+         {"/gpx/wpt", "/gpx/bounds", "/gpx/metadata/bounds", "/wpt", "/gpx/name"}) {
+        const std::string expected = shown(reference.select_nodes(path));
+        EXPECT_EQ(shownList(document.selectNodes(XmlPath(path))), expected) << path;
+    }
+    const XmlNodeList waypoints = document.selectNodes(XmlPath("/gpx/wpt"));
+    ASSERT_EQ(waypoints.length(), 2u);
+    const pugi::xpath_node_set referenceWaypoints = reference.select_nodes("/gpx/wpt");
+    for (const char* path :
+         {"child::name", "child::urlname", "child::g:c", "name", "descendant::g:date",
+          "child::g:c/child::g:date", "child::*", "descendant::name[2]"}) {
+        for (std::size_t i = 0; i < 2; ++i) {
+            const pugi::xpath_node_set expected = referenceWaypoints[i].node().select_nodes(path);
+            EXPECT_EQ(shownList(waypoints.item(i).selectNodes(XmlPath(path))), shown(expected))
+                << path << " of waypoint " << i;
+            const XmlNode first = waypoints.item(i).selectSingleNode(XmlPath(path));
+            EXPECT_EQ(bool(first), !expected.empty()) << path << " of waypoint " << i;
+            if (first && !expected.empty()) {
+                EXPECT_EQ(first.nodeName(), expected.first().node().name()) << path;
+                EXPECT_EQ(first.firstChild().textValue(),
+                          std::string_view(expected.first().node().child_value()))
+                    << path;
+            }
+        }
+    }
+}
+
 TEST(XmlDocumentService, IgnoresNamespaceDeclarations) {
     XmlDocumentService document;
     document.loadXml("<gpx xmlns=\"http://www.topografix.com/GPX/1/0\"><wpt/></gpx>");

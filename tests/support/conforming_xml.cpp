@@ -40,8 +40,9 @@ std::string withBrokenBytesAsCharacters(std::string_view text) {
 
 }  // namespace
 
-ConformingVerdict judgeWithLibxml2(std::string_view bytes) {
-    const std::string text = withBrokenBytesAsCharacters(bytes);
+namespace {
+
+ConformingVerdict judge(const std::string& text, bool asUtf8) {
     if (text.size() > INT_MAX) {
         return {false, true, "text too long for libxml2"};
     }
@@ -57,8 +58,12 @@ ConformingVerdict judgeWithLibxml2(std::string_view bytes) {
     context->sax->initialized = 1;
     context->sax->error = quiet;
     context->sax->warning = quiet;
-    xmlCtxtUseOptions(context.get(), XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_IGNORE_ENC);
-    xmlSwitchEncoding(context.get(), XML_CHAR_ENCODING_UTF8);
+    if (asUtf8) {
+        xmlCtxtUseOptions(context.get(), XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_IGNORE_ENC);
+        xmlSwitchEncoding(context.get(), XML_CHAR_ENCODING_UTF8);
+    } else {
+        xmlCtxtUseOptions(context.get(), XML_PARSE_NONET | XML_PARSE_HUGE);
+    }
     xmlParseDocument(context.get());
     // Without a tree builder libxml2 still keeps the entities a document declares, in a document
     // of its own.
@@ -77,6 +82,16 @@ ConformingVerdict judgeWithLibxml2(std::string_view bytes) {
                        message.find("too deep") != std::string::npos ||
                        message.find("Excessive depth") != std::string::npos;
     return {false, limit, "line " + std::to_string(error->line) + ": " + message};
+}
+
+}  // namespace
+
+ConformingVerdict judgeWithLibxml2(std::string_view text) {
+    return judge(withBrokenBytesAsCharacters(text), true);
+}
+
+ConformingVerdict judgeBytesWithLibxml2(std::string_view bytes) {
+    return judge(std::string(bytes), false);
 }
 
 }  // namespace tramkel::test

@@ -20,4 +20,8 @@ struct ConformingVerdict {
 /// are shown to libxml2 as characters of the class tramkel reads them as (see conforming_xml.cpp).
 ConformingVerdict judgeWithLibxml2(std::string_view text);
 
+/// libxml2's verdict on the bytes of a file as they stand, read in the encoding they show or
+/// declare, otherwise as above.
+ConformingVerdict judgeBytesWithLibxml2(std::string_view bytes);
+
 }  // namespace tramkel::test

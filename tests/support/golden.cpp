@@ -54,6 +54,10 @@ GoldenCase goldenCase(const fs::path& root, const std::string& name) {
                 value == "en" ? InterfaceLanguage::English : InterfaceLanguage::German;
         } else if (key == "separator") {
             golden.decimalSeparator = value.at(0);
+        } else if (option == "detailed") {
+            golden.detailed = true;
+        } else if (option == "finals") {
+            golden.withFinals = true;
         } else {
             throw std::runtime_error("unknown option " + option + " in " + name);
         }

@@ -19,6 +19,8 @@ struct GoldenCase {
     std::filesystem::path input;
     InterfaceLanguage language = InterfaceLanguage::German;
     char decimalSeparator = '.';
+    bool detailed = false;    ///< "detailed": the detailed map
+    bool withFinals = false;  ///< "finals": the detailed map with final locations
 };
 
 /// The names of the cases below `root`, sorted.

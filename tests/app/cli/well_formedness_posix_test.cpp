@@ -33,6 +33,26 @@ std::string withWaypoint(std::string_view line) {
     return std::string(kHead) + std::string(line) + "\n</gpx>\n";
 }
 
+/// A file whose root start tag, on the second line, is `rootTag`.
+std::string withRoot(std::string_view rootTag) {
+    return "<?xml version=\"1.0\"?>\n" + std::string(rootTag) +
+           "\n<wpt lat=\"1\" lon=\"2\"><name>R</name></wpt>\n</gpx>\n";
+}
+
+enum class ByteOrder { Little, Big };
+
+/// `text` as UTF-16 bytes in `order`, after a byte-order mark.
+std::string utf16(std::u16string_view text, ByteOrder order) {
+    std::string bytes;
+    for (const char16_t unit : u"\uFEFF" + std::u16string(text)) {
+        const auto low = static_cast<char>(unit & 0xFF);
+        const auto high = static_cast<char>(unit >> 8);
+        bytes += order == ByteOrder::Little ? low : high;
+        bytes += order == ByteOrder::Little ? high : low;
+    }
+    return bytes;
+}
+
 struct Outcome {
     int exitCode;
     std::string errors;
@@ -98,6 +118,14 @@ class NotWellFormed : public testing::TestWithParam<RefusedCase> {};
 TEST_P(NotWellFormed, EndsTheRunWithReasonAndLineAndWritesNoPage) {
     expectRefusal(GetParam());
     EXPECT_FALSE(conformingVerdict(GetParam().gpx).wellFormed) << "libxml2 reads it";
+}
+
+// libxml2 takes a NUL after the root element for the end of its input and reads the file; XML
+// allows no NUL anywhere.
+TEST(NotWellFormedFile, EndsTheRunAtANulAfterTheRoot) {
+    expectRefusal(RefusedCase{"nul_after_the_root",
+                              withWaypoint("") + std::string("\0<!-- more -->\n", 15),
+                              "Das Steuerzeichen U+0000 ist in XML nicht erlaubt", 5});
 }
 
 // Well-formed texts that tramkel refuses rather than read them other than they are meant:
@@ -215,7 +243,60 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"name_with_a_multiplication_sign", withWaypoint("<wpt\xC3\x97/>"),
                     "Fehlerhaftes Start-Tag", 3},
         RefusedCase{"attribute_without_blank_before", withWaypoint("<wpt lat=\"1\"lon=\"2\"/>"),
-                    "Fehlerhaftes Start-Tag", 3}),
+                    "Fehlerhaftes Start-Tag", 3},
+        RefusedCase{"end_tag_with_an_attribute",
+                    withWaypoint("<wpt lat=\"1\" lon=\"2\"></wpt a=\"1\">"), "Fehlerhaftes End-Tag",
+                    3},
+        RefusedCase{"end_tag_with_a_control_character",
+                    withWaypoint("<wpt lat=\"1\" lon=\"2\"></wpt\x01>"),
+                    "Das Steuerzeichen U+0001 ist in XML nicht erlaubt", 3},
+        RefusedCase{"end_tag_with_a_nul", withWaypoint(std::string("<wpt></wpt\0>", 12)),
+                    "Das Steuerzeichen U+0000 ist in XML nicht erlaubt", 3},
+        // The root start tag is checked as the file holds it.
+        RefusedCase{"root_attribute_without_value", withRoot("<gpx a1>"), "Fehlerhaftes Attribut",
+                    2},
+        RefusedCase{"root_attribute_value_without_quotes", withRoot("<gpx version=1.1>"),
+                    "Fehlerhaftes Attribut", 2},
+        RefusedCase{"root_less_than_in_attribute", withRoot("<gpx creator=\"a<b\">"),
+                    "„<“ in einem Attributwert", 2},
+        RefusedCase{"root_bare_ampersand", withRoot("<gpx creator=\"a & b\">"),
+                    "„&“ ohne Entitätsverweis (als Text „&amp;“)", 2},
+        RefusedCase{"root_duplicate_attribute", withRoot("<gpx version=\"1.0\" version=\"1.1\">"),
+                    "Attribut „version“ kommt mehrfach vor", 2},
+        RefusedCase{"root_broken_character_reference", withRoot("<gpx creator=\"&#xG;\">"),
+                    "Fehlerhafter Zeichenverweis", 2},
+        RefusedCase{"root_undefined_entity", withRoot("<gpx creator=\"&nbsp;\">"),
+                    "Die Entität „nbsp“ ist nicht deklariert", 2},
+        RefusedCase{"root_control_character", withRoot("<gpx creator=\"\x01\">"),
+                    "Das Steuerzeichen U+0001 ist in XML nicht erlaubt", 2},
+        // A NUL ends nothing: it is refused wherever it stands.
+        RefusedCase{"nul_between_waypoints",
+                    withWaypoint(std::string("<wpt lat=\"1\" lon=\"2\"/>\0<wpt lat=\"3\" "
+                                             "lon=\"4\"/>",
+                                             45)),
+                    "Das Steuerzeichen U+0000 ist in XML nicht erlaubt", 3},
+        // An attribute-list declaration that is broken says so, whatever default it gives.
+        RefusedCase{"attribute_list_with_unknown_default_keyword",
+                    "<!DOCTYPE gpx [<!ATTLIST gpx a CDATA #DEFAULT \"x\">]>\n<gpx/>\n",
+                    "Fehlerhafte Attributlistendeklaration", 1},
+        RefusedCase{"attribute_list_fixed_without_blank",
+                    "<!DOCTYPE gpx [<!ATTLIST gpx a CDATA #FIXED\"x\">]>\n<gpx/>\n",
+                    "Fehlerhafte Attributlistendeklaration", 1},
+        RefusedCase{"attribute_list_default_with_less_than",
+                    "<!DOCTYPE gpx [<!ATTLIST gpx a CDATA \"x<y\">]>\n<gpx/>\n",
+                    "„<“ in einem Attributwert", 1},
+        RefusedCase{"attribute_list_default_not_closed",
+                    "<!DOCTYPE gpx [<!ATTLIST gpx a CDATA \"x>]>\n<gpx/>\n",
+                    "„<“ in einem Attributwert", 2},
+        RefusedCase{"attribute_list_default_without_blank_after",
+                    "<!DOCTYPE gpx [<!ATTLIST gpx a CDATA \"x\"b CDATA #IMPLIED>]>\n<gpx/>\n",
+                    "Fehlerhafte Attributlistendeklaration", 1},
+        RefusedCase{"attribute_list_without_type",
+                    "<!DOCTYPE gpx [<!ATTLIST gpx a #IMPLIED>]>\n<gpx/>\n",
+                    "Fehlerhafte Attributlistendeklaration", 1},
+        RefusedCase{"attribute_list_default_with_undefined_entity",
+                    "<!DOCTYPE gpx [<!ATTLIST gpx a CDATA \"&e;\">]>\n<gpx/>\n",
+                    "Die Entität „e“ ist nicht deklariert", 1}),
     [](const auto& info) { return info.param.label; });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -232,11 +313,53 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"attribute_default",
                     "<!DOCTYPE gpx [<!ATTLIST wpt lat CDATA \"5\">]>\n<gpx/>\n",
                     "Standardwerte für Attribute werden nicht unterstützt", 1},
+        RefusedCase{"fixed_attribute_default",
+                    "<!DOCTYPE gpx [\n<!ATTLIST wpt lat CDATA #IMPLIED\n sym CDATA #FIXED 'a'>]>\n"
+                    "<gpx/>\n",
+                    "Standardwerte für Attribute werden nicht unterstützt", 3},
         RefusedCase{"entity_of_an_external_document_type",
                     "<!DOCTYPE gpx SYSTEM \"gpx.dtd\">\n<gpx><wpt lat=\"1\" "
                     "lon=\"2\"><name>&e;</name></wpt></gpx>\n",
                     "Die Entität „e“ ist nur in einer externen DTD deklariert", 2}),
     [](const auto& info) { return info.param.label; });
+
+struct EncodingCase {
+    RefusedCase refused;
+    /// libxml2, which reads encodings itself, refuses the bytes too; it takes a UTF-8 byte-order
+    /// mark over any declaration.
+    bool conformingParserAgrees;
+};
+
+class RefusedEncoding : public testing::TestWithParam<EncodingCase> {};
+
+TEST_P(RefusedEncoding, EndsTheRunWithReasonAndLineAndWritesNoPage) {
+    expectRefusal(GetParam().refused);
+    if (GetParam().conformingParserAgrees) {
+        EXPECT_FALSE(test::judgeBytesWithLibxml2(GetParam().refused.gpx).wellFormed)
+            << "libxml2 reads it";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedEncoding,
+    testing::Values(
+        EncodingCase{{"utf8_byte_order_mark_with_latin1_declared",
+                      "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<gpx/>\n",
+                      "Die Datei beginnt mit der Byte-Order-Mark von UTF-8, deklariert aber die "
+                      "Zeichenkodierung „iso-8859-1“",
+                      1},
+                     false},
+        EncodingCase{
+            {"utf16_declared_in_ascii", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<gpx/>\n",
+             "Die Zeichenkodierung „UTF-16“ ist deklariert, die Datei ist aber nicht in "
+             "UTF-16 geschrieben",
+             1},
+            true},
+        EncodingCase{{"encoding_nobody_decodes",
+                      "<?xml version=\"1.0\" encoding=\"x-tramkel-7\"?>\n<gpx/>\n",
+                      "Die Zeichenkodierung „x-tramkel-7“ wird nicht unterstützt", 1},
+                     true}),
+    [](const auto& info) { return info.param.refused.label; });
 
 struct ReadCase {
     const char* label;
@@ -323,7 +446,50 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"latin1_declared",
                  "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
                  "<gpx><wpt lat=\"1\" lon=\"2\"><name>\xFC</name></wpt></gpx>\n",
-                 "\xC3\xBC"}),
+                 "\xC3\xBC"},
+        // The rewrite of the root start tag keeps a good file good, whatever white space
+        // follows the name.
+        ReadCase{"tab_before_the_first_root_attribute", withRoot("<gpx\tcreator=\"a b\">"), "R"},
+        ReadCase{"line_break_before_the_first_root_attribute",
+                 withRoot("<gpx\n creator=\"a b\" version=\"1.1\">"), "R"},
+        ReadCase{"utf16_little_endian_pocket_query",
+                 utf16(u"<?xml version=\"1.0\" encoding=\"utf-16\"?>\r\n<gpx xmlns=\"urn:g\">"
+                       u"<wpt lat=\"1\" lon=\"2\"><name>K\u00F6ln \u65E5\u672C \U0001F5FA"
+                       u"</name></wpt></gpx>\r\n",
+                       ByteOrder::Little),
+                 "K\xC3\xB6ln \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x97\xBA"},
+        ReadCase{"utf16_big_endian_pocket_query",
+                 utf16(u"<gpx xmlns=\"urn:g\">\n<wpt lat=\"1\" lon=\"2\"><name>\u041C\u0438\u0440"
+                       u"</name></wpt>\n</gpx>\n",
+                       ByteOrder::Big),
+                 "\xD0\x9C\xD0\xB8\xD1\x80"},
+        ReadCase{"japanese_shift_jis",
+                 "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n"
+                 "<gpx><wpt lat=\"1\" lon=\"2\"><name>\x93\xFA\x96\x7B\x8C\xA7</name></wpt>"
+                 "</gpx>\n",
+                 "\xE6\x97\xA5\xE6\x9C\xAC\xE7\x9C\x8C"},
+        ReadCase{"japanese_euc_jp",
+                 "<?xml version=\"1.0\" encoding=\"EUC-JP\"?>\n"
+                 "<gpx><wpt lat=\"1\" lon=\"2\"><name>\xC6\xFC\xCB\xDC</name></wpt></gpx>\n",
+                 "\xE6\x97\xA5\xE6\x9C\xAC"},
+        ReadCase{"japanese_iso_2022_jp",
+                 "<?xml version=\"1.0\" encoding=\"ISO-2022-JP\"?>\n"
+                 "<gpx><wpt lat=\"1\" lon=\"2\"><name>\x1B$BF|K\\\x1B(B</name></wpt></gpx>\n",
+                 "\xE6\x97\xA5\xE6\x9C\xAC"},
+        ReadCase{"cyrillic_koi8_r",
+                 "<?xml version=\"1.0\" encoding=\"KOI8-R\"?>\n"
+                 "<gpx><wpt lat=\"1\" lon=\"2\"><name>\xED\xC9\xD2</name></wpt></gpx>\n",
+                 "\xD0\x9C\xD0\xB8\xD1\x80"},
+        ReadCase{"central_european_windows_1250",
+                 "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n"
+                 "<gpx><wpt lat=\"1\" lon=\"2\"><name>\x8Al\xB9sk \xA3\xF3"
+                 "d\x9F</name></wpt></gpx>\n",
+                 "\xC5\xA0l\xC4\x85sk \xC5\x81\xC3\xB3"
+                 "d\xC5\xBA"},
+        ReadCase{"iso_8859_15_euro",
+                 "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>\n"
+                 "<gpx><wpt lat=\"1\" lon=\"2\"><name>5 \xA4 \xBD</name></wpt></gpx>\n",
+                 "5 \xE2\x82\xAC \xC5\x93"}),
     [](const auto& info) { return info.param.label; });
 
 }  // namespace

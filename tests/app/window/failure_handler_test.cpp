@@ -6,6 +6,7 @@
 
 #include "fake_services.h"
 #include "platform/error.h"
+#include "support/window_cases.h"
 
 namespace tramkel::window {
 namespace {
@@ -13,21 +14,7 @@ namespace {
 using test::FakeServices;
 
 TEST(FailureHandlerTest, ShowsAnEscapingFailureInTheErrorBoxWithTheFullStopRule) {
-    struct Case {
-        const char* message;
-        const char* shown;
-    };
-    // "." sorts after "!" and ")" and before letters, digits and "?".
-    const Case cases[] = {
-        {"Datei fehlt", "Datei fehlt."},
-        {"Zugriff verweigert.", "Zugriff verweigert."},
-        {"'abc' ist kein gültiger Gleitkommawert", "'abc' ist kein gültiger Gleitkommawert."},
-        {"Fehler 5", "Fehler 5."},
-        {"Wirklich?", "Wirklich?."},
-        {"Halt!", "Halt!"},
-        {"(intern)", "(intern)"},
-    };
-    for (const Case& c : cases) {
+    for (const tramkel::test::FullStopCase& c : tramkel::test::kFullStopCases) {
         SCOPED_TRACE(c.message);
         FakeServices services;
         runHandler(services, [&] { throw Error(c.message); });
@@ -39,9 +26,9 @@ TEST(FailureHandlerTest, CatchesEveryKindOfException) {
     FakeServices services;
     runHandler(services, [] { throw std::out_of_range("Index außerhalb"); });
     runHandler(services, [] { throw 42; });
-    EXPECT_EQ(services.calls,
-              (std::vector<FakeServices::Call>{{"error", "tramkel", "Index außerhalb."},
-                                               {"error", "tramkel", "Unbekannter Fehler."}}));
+    EXPECT_EQ(services.calls, (std::vector<FakeServices::Call>{
+                                  {"error", "tramkel", "Index außerhalb."},
+                                  {"error", "tramkel", tramkel::test::kUnknownFailure}}));
 }
 
 TEST(FailureHandlerTest, AHandlerThatSucceedsShowsNothing) {

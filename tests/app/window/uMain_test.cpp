@@ -33,6 +33,7 @@
 #include "fake_services.h"
 #include "platform/system.h"
 #include "support/temp_dir.h"
+#include "support/window_cases.h"
 #include "support/window_gpx.h"
 
 namespace tramkel::window {
@@ -49,7 +50,15 @@ QString q(const fs::path& path) {
     return QString::fromStdString(path.string());
 }
 
-/// The texts that follow the interface language, in the order of the switch.
+std::vector<std::string> toStrings(const QStringList& list) {
+    std::vector<std::string> strings;
+    for (const QString& text : list) {
+        strings.push_back(text.toStdString());
+    }
+    return strings;
+}
+
+/// The texts that follow the interface language, in the order of the shared table.
 std::vector<std::string> languageTexts(const TfrmMain& window) {
     return {window.lblSprache->text().toStdString(),  window.lblTitel->text().toStdString(),
             window.lblEbene->text().toStdString(),    window.lblGPX->text().toStdString(),
@@ -58,12 +67,8 @@ std::vector<std::string> languageTexts(const TfrmMain& window) {
             window.btnDo->text().toStdString(),       window.cbxEineDatei->text().toStdString()};
 }
 
-const std::vector<std::string> kGermanTexts{
-    "Sprache:",     "Seitentitel:", "Ebenentitel:", "GPX-Datei:", "GPX-Datei laden",
-    "Verzeichnis:", "HTML-Datei:",  "POI-Datei:",   "&Erstellen", "Eine Datei (offline)"};
-const std::vector<std::string> kEnglishTexts{
-    "Language:",  "Page title:", "Layer title:", "GPX file:", "Load GPX file",
-    "Directory:", "HTML file:",  "POI file:",    "Cr&eate",   "Single file (offline)"};
+const std::vector<std::string> kGermanTexts = tramkel::test::expectedWindowTexts(false);
+const std::vector<std::string> kEnglishTexts = tramkel::test::expectedWindowTexts(true);
 
 /// "STATUS BODY" of what the preview answers for `address`, or why it gave no answer.
 std::string fetch(const std::string& address) {
@@ -121,16 +126,18 @@ TEST_F(WindowTest, StartsInGermanWithTheDesignDefaults) {
     EXPECT_FALSE(window->cbxEineDatei->isChecked());
     EXPECT_FALSE(window->btnDo->isEnabled());
 
-    const std::string directory = window->edtDir->text().toStdString();
-    EXPECT_EQ(directory, tramkel::programFolder());
-    ASSERT_FALSE(directory.empty());
-    EXPECT_EQ(directory.back(), tramkel::kDirectorySeparator);
-    EXPECT_TRUE(fs::is_directory(directory));
+    // The program's folder is where the program file lies, wherever it was started from.
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(q(temp.path())));
+    const TfrmMain elsewhere(services);
+    QDir::setCurrent(previous);
+    const std::string directory = elsewhere.edtDir->text().toStdString();
+    EXPECT_EQ(directory, std::string(TRAMKEL_TEST_PROGRAM_FOLDER) + tramkel::kDirectorySeparator);
+    EXPECT_EQ(window->edtDir->text().toStdString(), directory);
 
-    EXPECT_FALSE(window->lblCopyright->text().isEmpty());
+    EXPECT_EQ(window->lblCopyright->text().toStdString(), tramkel::test::kCopyright);
     EXPECT_FALSE(window->lblCopyright->text().contains('\n'));
-    EXPECT_EQ(window->edtGPX->nameFilters,
-              (QStringList{"GPX-Dateien (*.gpx)", "Alle Dateien (*.*)"}));
+    EXPECT_EQ(toStrings(window->edtGPX->nameFilters), tramkel::test::kGpxDialogFilters);
     EXPECT_EQ(window->edtGPX->defaultSuffix, "gpx");
     EXPECT_TRUE(services.calls.empty());
 }
@@ -223,42 +230,52 @@ TEST_F(WindowTest, TheWindowOpensOnTheLanguageAndTabTakesTheGroupAsOneStop) {
 TEST_F(WindowTest, TheCreateButtonNeedsAFileAFolderAndTwoNames) {
     const fs::path folder = temp.path() / "ausgabe";
     fs::create_directory(folder);
-    struct Case {
-        const char* what;
-        QString gpx;
-        QString directory;
-        QString html;
-        QString poi;
-        QString titles;
-        bool enabled;
-    };
     const QString file = q(gpxFile());
     const QString dir = q(folder);
-    const Case cases[] = {
-        {"all given", file, dir, "gpx.html", "gpx.txt", "t", true},
-        {"directory with trailing separator", file, dir + QDir::separator(), "a", "b", "t", true},
-        {"empty titles are allowed", file, dir, "gpx.html", "gpx.txt", "", true},
-        {"names with blanks in them", file, dir, " a b.html ", "\tc.txt", "t", true},
-        {"page name of blanks only", file, dir, "   ", "gpx.txt", "t", false},
-        {"POI name of blanks only", file, dir, "gpx.html", " \t ", "t", false},
-        {"GPX field empty", "", dir, "gpx.html", "gpx.txt", "t", false},
-        {"GPX field names a folder", dir, dir, "gpx.html", "gpx.txt", "t", false},
-        {"GPX file missing", q(temp.path() / "fehlt.gpx"), dir, "gpx.html", "gpx.txt", "t", false},
-        {"directory names a file", file, file, "gpx.html", "gpx.txt", "t", false},
-        {"directory missing", file, q(temp.path() / "fehlt"), "gpx.html", "gpx.txt", "t", false},
-        {"directory empty", file, "", "gpx.html", "gpx.txt", "t", false},
-        {"page name empty", file, dir, "", "gpx.txt", "t", false},
-        {"POI name empty", file, dir, "gpx.html", "", "t", false},
-    };
-    for (const Case& c : cases) {
+    for (const tramkel::test::CreateCase& c : tramkel::test::kCreateCases) {
         SCOPED_TRACE(c.what);
         TfrmMain fresh(services);
-        fresh.edtGPX->setText(c.gpx);
-        fresh.edtDir->setText(c.directory);
-        fresh.edtHTML->setText(c.html);
-        fresh.edtPOI->setText(c.poi);
+        using tramkel::test::DirectoryField;
+        using tramkel::test::GpxField;
+        switch (c.gpx) {
+            case GpxField::File:
+                fresh.edtGPX->setText(file);
+                break;
+            case GpxField::Folder:
+                fresh.edtGPX->setText(dir);
+                break;
+            case GpxField::Missing:
+                fresh.edtGPX->setText(q(temp.path() / "fehlt.gpx"));
+                break;
+            case GpxField::Empty:
+                fresh.edtGPX->setText("");
+                break;
+            case GpxField::ControlCharacter:
+                fresh.edtGPX->setText(file + QChar(1));
+                break;
+        }
+        switch (c.directory) {
+            case DirectoryField::Folder:
+                fresh.edtDir->setText(dir);
+                break;
+            case DirectoryField::FolderWithSeparator:
+                fresh.edtDir->setText(dir + QDir::separator());
+                break;
+            case DirectoryField::File:
+                fresh.edtDir->setText(file);
+                break;
+            case DirectoryField::Missing:
+                fresh.edtDir->setText(q(temp.path() / "fehlt"));
+                break;
+            case DirectoryField::Empty:
+                fresh.edtDir->setText("");
+                break;
+        }
+        fresh.edtHTML->setText(c.htmlName);
+        fresh.edtPOI->setText(c.poiName);
         fresh.edtTitel->setText(c.titles);
         fresh.edtEbene->setText(c.titles);
+        fresh.cbxEineDatei->setChecked(c.singleFile);
         EXPECT_EQ(fresh.btnDo->isEnabled(), c.enabled);
     }
 }
@@ -364,34 +381,28 @@ TEST_F(WindowTest, ChoosingAFileWithTheButtonEnablesCreateAtOnce) {
 }
 
 TEST_F(WindowTest, TypedCharactersAreFilteredAndPastedOnesPass) {
-    struct Case {
-        const char* field;
-        char character;
-    };
-    const Case cases[] = {{"edtTitel", '<'}, {"edtEbene", '"'}, {"edtHTML", '"'}, {"edtHTML", '\\'},
-                          {"edtHTML", '/'},  {"edtPOI", '"'},   {"edtPOI", '\\'}, {"edtPOI", '/'}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.field) + " " + c.character);
-        auto* field = window->findChild<QLineEdit*>(c.field);
-        ASSERT_NE(field, nullptr);
-        field->setText("ab");
+    using tramkel::test::FilteredField;
+    for (const tramkel::test::TypedCase& c : tramkel::test::kTypedCases) {
+        const QString character(QChar(c.typed));
+        const std::vector<QLineEdit*> fields =
+            c.field == FilteredField::PageTitle ? std::vector<QLineEdit*>{window->edtTitel}
+            : c.field == FilteredField::LayerTitle
+                ? std::vector<QLineEdit*>{window->edtEbene}
+                : std::vector<QLineEdit*>{window->edtHTML, window->edtPOI};
+        for (QLineEdit* field : fields) {
+            SCOPED_TRACE(field->objectName().toStdString() + " " + character.toStdString());
+            field->setText("ab");
 
-        QTest::keyClick(field, c.character);
-        EXPECT_EQ(field->text(), "ab");
-        QTest::keyClick(field, 'x');
-        EXPECT_EQ(field->text(), "abx");
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, character, Qt::NoModifier);
+            QTest::keyClick(field, 'x');
+            EXPECT_EQ(field->text(), "ab" + (c.kept ? character : QString()) + "x");
 
-        QApplication::clipboard()->setText(QString(QChar(c.character)));
-        QTest::keySequence(field, QKeySequence::Paste);
-        EXPECT_EQ(field->text(), QString("abx") + c.character);
+            field->setText("ab");
+            QApplication::clipboard()->setText(character);
+            QTest::keySequence(field, QKeySequence::Paste);
+            EXPECT_EQ(field->text(), "ab" + character) << "pasted text passes";
+        }
     }
-    // Characters filtered in one field are free in the others.
-    window->edtTitel->setText("");
-    QTest::keyClicks(window->edtTitel, "a/b\"c");
-    EXPECT_EQ(window->edtTitel->text(), "a/b\"c");
-    window->edtEbene->setText("");
-    QTest::keyClicks(window->edtEbene, "<a/b>");
-    EXPECT_EQ(window->edtEbene->text(), "<a/b>");
 }
 
 TEST_F(WindowTest, TheLanguageSwitchesBothWaysAndLeavesFieldsAndButtonAlone) {
@@ -411,8 +422,7 @@ TEST_F(WindowTest, TheLanguageSwitchesBothWaysAndLeavesFieldsAndButtonAlone) {
     window->edtGPX->button()->click();
     ASSERT_EQ(services.fileRequests.size(), 1u);
     EXPECT_EQ(services.fileRequests[0].title, "Load GPX file");
-    EXPECT_EQ(services.fileRequests[0].nameFilters,
-              (QStringList{"GPX-Dateien (*.gpx)", "Alle Dateien (*.*)"}));
+    EXPECT_EQ(toStrings(services.fileRequests[0].nameFilters), tramkel::test::kGpxDialogFilters);
 
     QTest::mouseClick(window->rbxSpracheEn, Qt::LeftButton);  // already selected
     EXPECT_EQ(languageTexts(*window), kEnglishTexts);

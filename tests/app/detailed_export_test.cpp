@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/export_run.h"
+#include "page/single_file_assets.h"
+#include "support/export_request.h"
+#include "support/temp_dir.h"
+
+namespace tramkel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readBytes;
+using test::TempDir;
+using test::writeBytes;
+
+// A mystery cache, its parking and its final location, and a walk along a track.
+constexpr const char* kMysteryWithFinal =
+    "<?xml version=\"1.0\"?>\n"
+    "<gpx xmlns=\"http://www.topografix.com/GPX/1/0\" "
+    "xmlns:groundspeak=\"http://www.groundspeak.com/cache/1/0/1\">\n"
+    "<bounds minlat=\"49\" minlon=\"6\" maxlat=\"51.5\" maxlon=\"8\"/>\n"
+    "<wpt lat=\"50.5\" lon=\"7.25\"><name>GC1</name><type>Geocache|Unknown Cache</type>\n"
+    "<groundspeak:cache available=\"True\" archived=\"False\">"
+    "<groundspeak:name>Puzzle</groundspeak:name></groundspeak:cache></wpt>\n"
+    "<wpt lat=\"50.6\" lon=\"7.3\"><name>PK1</name><type>Waypoint|Parking Area</type></wpt>\n"
+    "<wpt lat=\"51.5\" lon=\"8\"><name>FN1</name><type>Waypoint|Final Location</type></wpt>\n"
+    "<trk><name>Walk</name><trkseg><trkpt lat=\"50.4\" lon=\"7.2\"/>"
+    "<trkpt lat=\"50.45\" lon=\"7.22\"/></trkseg></trk>\n"
+    "</gpx>\n";
+
+class DetailedExport : public testing::Test {
+  protected:
+    ExportRequest request(bool singleFile, bool withFinals) {
+        writeBytes(gpxPath, kMysteryWithFinal);
+        ExportRequest r = test::defaultRequest(gpxPath, dir.path().string());
+        r.detailed = true;
+        r.singleFile = singleFile;
+        r.withFinals = withFinals;
+        return r;
+    }
+
+    TempDir dir;
+    std::string gpxPath = dir.file("in.gpx");
+};
+
+std::string detailedScriptText() {
+    std::string script;
+    for (const TextPiece& piece : detailedMapScript()) {
+        script += piece.text;
+        script += piece.endsLine ? "\r\n" : "";
+    }
+    return script;
+}
+
+// The single page carries what the two files hold: the rows for the map script, its tracks and
+// the script itself, and fetches neither the library nor the rows.
+TEST_F(DetailedExport, SingleFileCarriesTheRowsTheTracksAndTheMapScript) {
+    const ExportOutcome outcome = runExport(request(true, true));
+    EXPECT_EQ(outcome.poiPath, "");
+    EXPECT_FALSE(fs::exists(dir.file("gpx.txt")));
+    const std::string page = readBytes(outcome.pagePath);
+    EXPECT_NE(page.find("\r\nvar tramkel = tramkelDetailedMap(map, {title: \"Caches\", language: "
+                        "\"de\", poi: null, rows: [\r\n"
+                        "\"lat\\tlon\\tcode\\tname\\turl\\tglyph\\ttype\\tstatus\\tfound\\t"
+                        "difficulty\\tterrain\\tsize\\towner\\tparent\\thint\\tshort\\tdates\",\r\n"
+                        "\"50.5\\t7.25\\tGC1\\tPuzzle\\t-\\tmystery\\tUnknown Cache\\tavailable\\t"
+                        "no\\t-\\t-\\t-\\t-\\t-\\t-\\t-\\t-\",\r\n"),
+              std::string::npos);
+    EXPECT_NE(page.find("\"51.5\\t8\\tFN1\\t-\\t-\\tfinal\\tFinal Location\\t"), std::string::npos);
+    EXPECT_NE(page.find("\r\n\t\t\t], tracks: tramkelTracks}); tramkelShowTilesForDisk(map);\r\n"),
+              std::string::npos);
+    EXPECT_NE(page.find("\r\nvar tramkelTracks = [\r\n"
+                        "{name: \"Walk\", route: false, points: [7.2,50.4, 7.22,50.45]},\r\n"
+                        "];\r\n"),
+              std::string::npos);
+    EXPECT_NE(page.find(detailedScriptText()), std::string::npos);
+    EXPECT_EQ(page.find("<script src"), std::string::npos);
+}
+
+// Left out, a final location is not counted, and the map neither opens on the file's bounds nor
+// centres on a mean that would point at it: both come from what the map shows.
+TEST_F(DetailedExport, LeavesFinalLocationsOutOfTheRowsTheCountAndTheView) {
+    struct Case {
+        bool singleFile;
+        bool withFinals;
+        std::size_t count;
+        const char* bounds;
+    };
+    const Case cases[] = {
+        {false, false, 2u,
+         " var bbmin = lonLatToMercator(new OpenLayers.LonLat(7.2, 50.4)); \r\n"
+         " var bbmax = lonLatToMercator(new OpenLayers.LonLat(7.3, 50.6)); \r\n"},
+        {true, false, 2u,
+         " var bbmin = lonLatToMercator(new OpenLayers.LonLat(7.2, 50.4)); \r\n"
+         " var bbmax = lonLatToMercator(new OpenLayers.LonLat(7.3, 50.6)); \r\n"},
+        {false, true, 3u,
+         " var bbmin = lonLatToMercator(new OpenLayers.LonLat(6, 49)); \r\n"
+         " var bbmax = lonLatToMercator(new OpenLayers.LonLat(8, 51.5)); \r\n"},
+        {true, true, 3u,
+         " var bbmin = lonLatToMercator(new OpenLayers.LonLat(6, 49)); \r\n"
+         " var bbmax = lonLatToMercator(new OpenLayers.LonLat(8, 51.5)); \r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.singleFile ? "single file" : "two files") +
+                     (c.withFinals ? ", with finals" : ""));
+        const ExportOutcome outcome = runExport(request(c.singleFile, c.withFinals));
+        EXPECT_EQ(outcome.summary.waypointCount, c.count);
+        EXPECT_EQ(outcome.summary.finalLocationsLeftOut, c.withFinals ? 0u : 1u);
+        const std::string page = readBytes(outcome.pagePath);
+        const std::string rows = c.singleFile ? page : readBytes(outcome.poiPath);
+        EXPECT_EQ(rows.find("FN1") != std::string::npos, c.withFinals);
+        EXPECT_NE(rows.find("PK1"), std::string::npos);
+        EXPECT_NE(page.find(c.bounds), std::string::npos);
+        if (!c.withFinals) {
+            EXPECT_NE(page.find("\r\n var lat=50.55;\r\n var lon=7.275;\r\n"), std::string::npos);
+        }
+        fs::remove(dir.file("gpx.txt"));
+    }
+}
+
+}  // namespace
+}  // namespace tramkel

@@ -1,0 +1,723 @@
+'use strict';
+
+// The detailed map in headless Chromium against the real OpenLayers 2.13.1: glyphs and badges,
+// clusters, child lines, filters, search, the address that reopens view and popup, tracks,
+// popups in both languages and markup that must stay text; two-file over HTTP and from disk,
+// single-file from disk with no network and over HTTP with the web serving only tiles.
+
+const { describe, it, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const path = require('node:path');
+const h = require('./harness');
+const fs = require('node:fs');
+const { columns, poiRow, writeDetailedPage } = require('./detailed_page');
+const fixture = require('./fixtures/detailed');
+
+const classes = ['traditional', 'multi', 'mystery', 'virtual', 'event', 'lab', 'other'];
+const childKinds = ['parking', 'trailhead', 'stage', 'final', 'reference', 'waypoint'];
+const cacheCodes = fixture.caches.filter((c) => !isChild(c)).map((c) => c.code);
+
+function isChild(cache) {
+    return childKinds.includes(cache.glyph);
+}
+
+/// Writes a detailed page of `caches` and `tracks` and opens it `via` 'http' or 'disk'.
+function detailedSession({ via = 'http', web, language = 'en', singleFile = false,
+    caches = fixture.caches, tracks = fixture.tracks, boundsFromWaypoints = true } = {}) {
+    const session = {};
+    before(async () => {
+        session.dir = h.makeTempDir();
+        const page = writeDetailedPage(session.dir,
+            { caches, tracks, language, singleFile, boundsFromWaypoints });
+        if (via === 'http') {
+            session.server = await h.serveDirectory(session.dir);
+            session.address = `${session.server.origin}/${path.basename(page)}`;
+        } else {
+            session.address = new URL(`file://${page}`).href;
+        }
+        session.browser = await h.launchBrowser();
+        Object.assign(session, await h.openPage(session.browser, session.address,
+            { build: 'full', localOrigin: session.server?.origin, web,
+                viewport: { width: 1000, height: 700 } }));
+        await settled(session.page);
+    });
+    after(async () => {
+        await session.browser?.close();
+        await session.server?.close();
+        h.removeDir(session.dir);
+    });
+    return session;
+}
+
+/// Waits until the caches are on the map and the view no longer moves.
+async function settled(page) {
+    await page.waitForFunction(() => {
+        const layer = window.map && map.layers.find((l) => l.tramkel);
+        return layer && layer.features.length > 0 && !map.panTween?.playing &&
+            !map.zoomTween?.playing;
+    });
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+}
+
+/// Shows `code`'s position at `zoom` (no animation) and returns what the layer then holds.
+async function view(page, zoom, code) {
+    await page.evaluate(([z, c]) => {
+        const layer = map.layers.find((l) => l.tramkel);
+        let centre = map.getCenter();
+        if (c) {
+            const f = layer.tramkel.features().find((x) => x.tramkel.code === c);
+            centre = new OpenLayers.LonLat(f.geometry.x, f.geometry.y);
+        }
+        map.setCenter(centre, z);
+    }, [zoom, code]);
+    return onLayer(page);
+}
+
+/// What the caches layer holds: lines, children, caches and clusters with their members, each
+/// with its pixel in the window.
+async function onLayer(page) {
+    return page.evaluate(() => {
+        const layer = map.layers.find((l) => l.tramkel);
+        const pixel = (g) => {
+            const p = map.getPixelFromLonLat(new OpenLayers.LonLat(g.x, g.y));
+            return { x: Math.round(p.x), y: Math.round(p.y) };
+        };
+        return layer.features.map((f) => {
+            const t = f.tramkel;
+            if (t.line) {
+                return { kind: 'line', ends: f.geometry.components.map(pixel) };
+            }
+            if (t.cluster) {
+                return { kind: 'cluster', count: f.attributes.count,
+                    members: f.cluster.map((m) => m.tramkel.code), ...pixel(f.geometry) };
+            }
+            return { kind: t.child ? 'child' : 'cache', code: t.code, ...pixel(f.geometry) };
+        });
+    });
+}
+
+/// The codes the layer shows, alone or in a cluster.
+function shownCodes(features) {
+    return features.flatMap((f) => (f.kind === 'cluster' ? f.members : f.code ? [f.code] : [])).sort();
+}
+
+/// What the open popup shows, or null.
+async function popupShown(page) {
+    return page.evaluate(() => {
+        const node = document.querySelector('.olPopup .tramkelPopup');
+        if (!node) {
+            return null;
+        }
+        const link = node.querySelector('h2 a');
+        const hint = node.querySelector('.tramkelHint');
+        return {
+            code: node.getAttribute('data-code'),
+            heading: node.querySelector('h2').textContent,
+            link: link && { href: link.getAttribute('href'), target: link.getAttribute('target') },
+            rows: Object.fromEntries(Array.from(node.querySelectorAll('tr'),
+                (tr) => [tr.cells[0].textContent, tr.cells[1].textContent])),
+            found: node.querySelector('.tramkelFound')?.textContent ?? null,
+            short: node.querySelector('.tramkelShort')?.textContent ?? null,
+            hint: hint && { text: hint.textContent, shown: !hint.hidden && hint.offsetHeight > 0 },
+            tags: Array.from(node.querySelectorAll('*'), (e) => e.tagName),
+            attributes: Array.from(node.querySelectorAll('*'), (e) => e.getAttributeNames()).flat(),
+            images: Array.from(node.querySelectorAll('img'), (img) => img.getAttribute('src').slice(0, 22)),
+        };
+    });
+}
+
+/// Clicks where `code`'s glyph (or the cluster holding it) is drawn.
+async function clickCache(page, code) {
+    const features = await onLayer(page);
+    const target = features.find((f) => f.code === code || (f.members || []).includes(code));
+    assert.ok(target, `${code} is on the map`);
+    await page.mouse.click(target.x, target.y);
+    await settled(page);
+}
+
+// Reads image data in the page: the alpha mask and mean colour of an image by its address.
+const glyphMeasure = `(async (src) => {
+    const image = new Image();
+    image.src = src;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const ctx = canvas.getContext('2d');
+    ctx.drawImage(image, 0, 0);
+    const data = ctx.getImageData(0, 0, image.width, image.height).data;
+    const mask = [];
+    let r = 0, g = 0, b = 0, n = 0;
+    for (let i = 0; i < data.length; i += 4) {
+        mask.push(data[i + 3] > 128 ? 1 : 0);
+        if (data[i + 3] > 200) { r += data[i]; g += data[i + 1]; b += data[i + 2]; ++n; }
+    }
+    return { width: image.width, height: image.height, mask, colour: [r / n, g / n, b / n] };
+})`;
+
+function maskDifference(a, b) {
+    let differ = 0;
+    let union = 0;
+    for (let i = 0; i < a.mask.length; ++i) {
+        differ += a.mask[i] !== b.mask[i] ? 1 : 0;
+        union += a.mask[i] || b.mask[i] ? 1 : 0;
+    }
+    return differ / union;
+}
+
+function colourDistance(a, b) {
+    return Math.hypot(a.colour[0] - b.colour[0], a.colour[1] - b.colour[1], a.colour[2] - b.colour[2]);
+}
+
+async function legendImages(page, selectorPrefix, kinds) {
+    const measured = {};
+    for (const kind of kinds) {
+        const src = await page.getAttribute(`[data-${selectorPrefix}:${kind}"] img`, 'src');
+        measured[kind] = await page.evaluate(`${glyphMeasure}(${JSON.stringify(src)})`);
+    }
+    return measured;
+}
+
+describe('the detailed map over HTTP', () => {
+    const session = detailedSession();
+
+    it('gives every class and every kind of child waypoint a glyph of its own shape and colour',
+        async () => {
+            const caches = await legendImages(session.page, 'filter="class', classes);
+            const children = await legendImages(session.page, 'legend="child', childKinds);
+            for (const group of [caches, children]) {
+                const kinds = Object.keys(group);
+                for (const [i, a] of kinds.entries()) {
+                    for (const b of kinds.slice(i + 1)) {
+                        assert.ok(maskDifference(group[a], group[b]) > 0.1, `${a} and ${b} differ in shape`);
+                        if (group === caches) {
+                            assert.ok(colourDistance(group[a], group[b]) > 40, `${a} and ${b} differ in colour`);
+                        }
+                    }
+                }
+            }
+            for (const kind of childKinds) {
+                assert.ok(children[kind].width < caches.traditional.width, `${kind} is smaller than a cache`);
+            }
+        });
+
+    it('draws each cache with its glyph and the badges of its state, found beside archived', async () => {
+        // Lines to child waypoints may cross a corner; this looks at the caches alone.
+        await session.page.click('.tramkelToggle');
+        await session.page.setChecked('[data-filter="children"] input', false);
+        const badges = { found: [13, -13], disabled: [13, 13], archived: [-13, 13] };
+        for (const cache of fixture.caches.filter((c) => !isChild(c) && !/SAME|PAIR/.test(c.code))) {
+            await view(session.page, 17, cache.code);
+            const drawn = await session.page.evaluate(([code, corners]) => {
+                const layer = map.layers.find((l) => l.tramkel);
+                const f = layer.features.find((x) => x.tramkel.code === code);
+                const p = map.getPixelFromLonLat(new OpenLayers.LonLat(f.geometry.x, f.geometry.y));
+                const ctx = layer.renderer.canvas;
+                const alpha = (dx, dy) => {
+                    const d = ctx.getImageData(Math.round(p.x + dx) - 1, Math.round(p.y + dy) - 1, 3, 3).data;
+                    let most = 0;
+                    for (let i = 3; i < d.length; i += 4) {
+                        most = Math.max(most, d[i]);
+                    }
+                    return most;
+                };
+                const result = { centre: alpha(0, 0) };
+                for (const [name, [dx, dy]] of Object.entries(corners)) {
+                    result[name] = alpha(dx, dy) > 128;
+                }
+                return result;
+            }, [cache.code, badges]);
+            assert.ok(drawn.centre > 0, `${cache.code} is drawn`);
+            assert.deepEqual(
+                { found: drawn.found, disabled: drawn.disabled, archived: drawn.archived },
+                { found: cache.found === 'yes', disabled: cache.status === 'disabled',
+                    archived: cache.status === 'archived' }, `badges of ${cache.code}`);
+        }
+        await session.page.setChecked('[data-filter="children"] input', true);
+        await session.page.click('.tramkelToggle');
+    });
+
+    it('groups caches into clusters that count them; a click zooms in until they part', async () => {
+        const far = await view(session.page, 9);
+        const clusters = far.filter((f) => f.kind === 'cluster');
+        assert.ok(clusters.length > 0);
+        assert.deepEqual(shownCodes(far), [...cacheCodes].sort(), 'every cache is counted once');
+        for (const cluster of clusters) {
+            assert.equal(cluster.count, cluster.members.length);
+        }
+        assert.deepEqual(far.filter((f) => f.kind === 'child' || f.kind === 'line'), [],
+            'no child waypoints from afar');
+        const counts = await session.page.evaluate(() => {
+            const layer = map.layers.find((l) => l.tramkel);
+            return layer.features.filter((f) => f.tramkel.cluster).map((f) =>
+                [f.attributes.count, layer.tramkel.glyph(f)]);
+        });
+        const imageOf = new Map(counts);
+        assert.equal(new Set(imageOf.values()).size, imageOf.size, 'each count draws its own number');
+
+        const biggest = clusters.reduce((a, b) => (a.count >= b.count ? a : b));
+        await session.page.mouse.click(biggest.x, biggest.y);
+        await settled(session.page);
+        const closer = await onLayer(session.page);
+        assert.ok(await session.page.evaluate(() => map.getZoom()) > 9, 'the click zoomed in');
+        assert.ok(closer.filter((f) => f.kind !== 'line').length > far.length, 'the cluster parted');
+
+        // Single glyphs never overlap, wherever the cells of the grid run.
+        for (let zoom = 14; zoom <= 18; ++zoom) {
+            const singles = (await view(session.page, zoom, 'GCPAIR1')).filter((f) => f.kind === 'cache');
+            for (const [i, a] of singles.entries()) {
+                for (const b of singles.slice(i + 1)) {
+                    assert.ok(Math.abs(a.x - b.x) >= 20 || Math.abs(a.y - b.y) >= 20,
+                        `${a.code} and ${b.code} overlap at zoom ${zoom}`);
+                }
+            }
+        }
+
+        // Two caches on one spot stay a group at the closest zoom: its click lists them.
+        const closest = await view(session.page, 18, 'GC8SAME');
+        const twins = closest.find((f) => f.kind === 'cluster');
+        assert.deepEqual(twins.members.sort(), ['GC8SAME', 'GC9SAME']);
+        await session.page.mouse.click(twins.x, twins.y);
+        const listed = await session.page.$$eval('.olPopup li button', (b) => b.map((x) => x.textContent));
+        assert.deepEqual(listed, ['GC8SAME Twin one', 'GC9SAME Twin two']);
+        await session.page.click('.olPopup li:nth-child(2) button');
+        assert.equal((await popupShown(session.page)).code, 'GC9SAME');
+        await session.page.evaluate(() => map.layers.find((l) => l.tramkel).tramkel.closePopup(true));
+    });
+
+    it('joins child waypoints to their caches by a line, from a close zoom on', async () => {
+        const expected = { PK1TRAD: 'GC1TRAD', S1XYZAB: 'GC2MULT', FN3MYST: 'GC3MYST',
+            RP3MYST: 'GC3MYST', '014EPC0': '4EPC0', WPLONELY: null };
+        assert.deepEqual((await view(session.page, 13)).filter((f) => f.kind === 'child'), []);
+        const close = await view(session.page, 15);
+        const at = (code) => close.find((f) => f.code === code);
+        const lines = close.filter((f) => f.kind === 'line');
+        for (const [child, parent] of Object.entries(expected)) {
+            const c = at(child);
+            assert.equal(c.kind, 'child', `${child} shows`);
+            const joined = lines.filter((l) => l.ends[0].x === c.x && l.ends[0].y === c.y);
+            if (parent) {
+                assert.equal(joined.length, 1, `${child} has its line`);
+                assert.deepEqual(joined[0].ends[1], { x: at(parent).x, y: at(parent).y }, `${child} -> ${parent}`);
+            } else {
+                assert.equal(joined.length, 0, `${child} belongs to no cache`);
+            }
+        }
+        assert.equal(lines.length, Object.values(expected).filter(Boolean).length);
+    });
+
+    it('hides and shows with every filter', async () => {
+        const page = session.page;
+        await view(session.page, 15, 'GC1TRAD');
+        await page.click('.tramkelToggle');
+        const all = shownCodes(await onLayer(page));
+        assert.equal(all.length, fixture.caches.length);
+        const children = { GC1TRAD: ['PK1TRAD'], GC2MULT: ['S1XYZAB'], GC3MYST: ['FN3MYST', 'RP3MYST'],
+            '4EPC0': ['014EPC0'] };
+        const withChildren = (codes) => codes.flatMap((c) => [c, ...(children[c] || [])]);
+        const checkbox = (name) => async (on) => page.setChecked(`[data-filter="${name}"] input`, on);
+        const range = (name, end) => async (on) =>
+            page.selectOption(`[data-filter="${name}"] select:nth-of-type(${end + 1})`,
+                on ? (end ? '5' : '1') : (end ? '1.5' : '4'));
+        const cases = [
+            [checkbox('class:traditional'),
+                withChildren(['GC1TRAD', '4EPC0', 'GC8SAME', 'GCPAIR1', 'GCPAIR2', 'GCMARK1'])],
+            [checkbox('class:multi'), withChildren(['GC2MULT', 'GC9SAME'])],
+            [checkbox('class:mystery'), withChildren(['GC3MYST'])],
+            [checkbox('class:virtual'), ['GC4VIRT']],
+            [checkbox('class:event'), ['GC5EVNT']],
+            [checkbox('class:lab'), ['GC6LABC']],
+            [checkbox('class:other'), ['GC7OTHR']],
+            [checkbox('children'), Object.values(children).flat().concat('WPLONELY')],
+            [checkbox('state:available'), cacheCodes.filter((c) => !['GC2MULT', 'GC3MYST'].includes(c))
+                .flatMap((c) => withChildren([c]))],
+            [checkbox('state:disabled'), withChildren(['GC2MULT'])],
+            [checkbox('state:archived'), withChildren(['GC3MYST'])],
+            [checkbox('found'), withChildren(['GC1TRAD', 'GC3MYST'])],
+            [checkbox('notfound'), cacheCodes.filter((c) => !['GC1TRAD', 'GC3MYST'].includes(c))
+                .flatMap((c) => withChildren([c]))],
+            [checkbox('size:micro'), withChildren(['GC1TRAD'])],
+            [checkbox('size:'), ['GC6LABC']],
+            // at least 4: only the mystery is left (a cache without a rating goes as well)
+            [range('difficulty', 0), cacheCodes.filter((c) => c !== 'GC3MYST').flatMap((c) => withChildren([c]))],
+            // at most 1.5: terrain 2 and more goes
+            [range('terrain', 1), withChildren(['GC1TRAD', 'GC2MULT', 'GC6LABC', 'GC7OTHR', '4EPC0', 'GCMARK1'])],
+        ];
+        for (const [set, hidden] of cases) {
+            await set(false);
+            await settled(page);
+            const shown = shownCodes(await onLayer(page));
+            assert.deepEqual(shown, all.filter((c) => !hidden.includes(c)), `hidden: ${hidden}`);
+            const count = await page.textContent('.tramkelCount');
+            const cachesShown = shown.filter((c) => cacheCodes.includes(c)).length;
+            assert.equal(count, `${cachesShown} of ${cacheCodes.length} caches`);
+            await set(true);
+            await settled(page);
+            assert.deepEqual(shownCodes(await onLayer(page)), all, `shown again: ${hidden}`);
+        }
+        await page.click('.tramkelToggle');
+    });
+
+    it('finds a cache by code or name, zooms to it and opens its popup', async () => {
+        const page = session.page;
+        await view(page, 10);
+        for (const [text, code] of [['gc6labc', 'GC6LABC'], ['tour STOP', '4EPC0'], ['Twin two', 'GC9SAME']]) {
+            await page.fill('.tramkelBar input', text);
+            await page.press('.tramkelBar input', 'Enter');
+            await settled(page);
+            assert.equal((await popupShown(page))?.code, code, text);
+            const near = await page.evaluate((c) => {
+                const f = map.layers.find((l) => l.tramkel).tramkel.features().find((x) => x.tramkel.code === c);
+                const centre = map.getCenter();
+                return [map.getZoom(), Math.hypot(centre.lon - f.geometry.x, centre.lat - f.geometry.y)];
+            }, code);
+            assert.ok(near[0] >= 16, `${text}: zoomed in`);
+            assert.ok(near[1] < 200, `${text}: centred`);
+        }
+        await page.fill('.tramkelBar input', 'no such cache');
+        await page.press('.tramkelBar input', 'Enter');
+        assert.equal(await page.textContent('.tramkelMessage'), 'No match');
+    });
+
+    it('keeps view and open cache in the address, and a link reopens both', async () => {
+        const page = session.page;
+        await view(page, 16, 'GC2MULT');
+        await clickCache(page, 'GC2MULT');
+        assert.equal((await popupShown(page)).code, 'GC2MULT');
+        const link = page.url();
+        assert.match(link, /#zoom=16&lat=[\d.]+&lon=[\d.]+&cache=GC2MULT$/);
+        const state = () => page.evaluate(() => [map.getZoom(), map.getCenter().lon, map.getCenter().lat]);
+        const before = await state();
+        const second = await session.browser.newContext({ viewport: { width: 1000, height: 700 } });
+        try {
+            const standIns = new h.StandIns('full');
+            await second.route('**/*', (route) => standIns.handle(route, session.server.origin));
+            const other = await second.newPage();
+            await other.goto(link);
+            await settled(other);
+            const after = await other.evaluate(() => [map.getZoom(), map.getCenter().lon, map.getCenter().lat]);
+            assert.equal(after[0], before[0]);
+            assert.ok(Math.abs(after[1] - before[1]) < 5 && Math.abs(after[2] - before[2]) < 5, 'same centre');
+            assert.equal((await popupShown(other))?.code, 'GC2MULT');
+        } finally {
+            await second.close();
+        }
+        await clickCache(page, 'GC2MULT');
+        assert.equal(await popupShown(page), null, 'a second click closes the popup');
+        assert.doesNotMatch(page.url(), /cache=/);
+    });
+
+    it('draws tracks and routes as lines with their names', async () => {
+        const page = session.page;
+        await view(page, 14, 'GC1TRAD');
+        const tracks = await page.evaluate(() => {
+            const layer = map.layers.find((l) => l.tramkel).tramkel.tracks;
+            const ctx = layer.renderer.canvas;
+            return layer.features.map((f) => {
+                if (f.attributes.label) {
+                    return { label: f.attributes.label };
+                }
+                const [a, b] = f.geometry.components;
+                const mid = map.getPixelFromLonLat(new OpenLayers.LonLat((a.x + b.x) / 2, (a.y + b.y) / 2));
+                const alpha = ctx.getImageData(Math.round(mid.x), Math.round(mid.y), 1, 1).data[3];
+                return { route: f.attributes.route, points: f.geometry.components.length, drawn: alpha > 0 };
+            });
+        });
+        assert.deepEqual(tracks, [
+            { route: false, points: 4, drawn: true },
+            { label: 'Walk <b>around</b>' },
+            { route: true, points: 2, drawn: true },
+        ]);
+    });
+
+    it('shows code, linked name, type, D/T, size, owner, state, found dates and a hidden hint', async () => {
+        const page = session.page;
+        await view(page, 16, 'GC1TRAD');
+        await clickCache(page, 'GC1TRAD');
+        const popup = await popupShown(page);
+        assert.deepEqual({ ...popup, tags: undefined, attributes: undefined, images: undefined }, {
+            code: 'GC1TRAD', heading: 'Water Tower',
+            link: { href: 'https://coord.info/GC1TRAD', target: '_blank' },
+            rows: { Type: 'Traditional Cache', 'Difficulty/Terrain': '1.5 / 2', Size: 'Micro',
+                Owner: 'Mole', State: 'available, found' },
+            found: 'Found: 04/15/2023, 11/02/2022', short: 'A tower by the water.',
+            hint: { text: 'Under the third stone', shown: false },
+            tags: undefined, attributes: undefined, images: undefined,
+        });
+        await page.click('.tramkelHintButton');
+        assert.deepEqual((await popupShown(page)).hint, { text: 'Under the third stone', shown: true });
+        await page.evaluate(() => map.layers.find((l) => l.tramkel).tramkel.closePopup(true));
+    });
+
+    it('keeps markup from the file as text, and none of its script runs', async () => {
+        const page = session.page;
+        await view(page, 16, 'GCMARK1');
+        await clickCache(page, 'GCMARK1');
+        await page.click('.tramkelHintButton');
+        const popup = await popupShown(page);
+        const cache = fixture.caches.find((c) => c.code === 'GCMARK1');
+        assert.equal(popup.heading, cache.name);
+        assert.equal(popup.link, null, 'a javascript: address is no link');
+        assert.equal(popup.rows.Owner, cache.owner);
+        assert.equal(popup.rows.Type, cache.type);
+        assert.equal(popup.short, cache.short);
+        assert.equal(popup.hint.text, cache.hint);
+        assert.equal(popup.found, `Found: ${cache.dates}`);
+        assert.deepEqual([...new Set(popup.tags)].sort(),
+            ['BUTTON', 'DIV', 'H2', 'IMG', 'P', 'SPAN', 'TABLE', 'TD', 'TH', 'TR']);
+        assert.deepEqual(popup.images, ['data:image/png;base64,']);
+        assert.ok(popup.attributes.every((a) => !/^on/.test(a)), 'no handler attributes');
+        await page.fill('.tramkelBar input', cache.name);
+        await page.press('.tramkelBar input', 'Enter');
+        await page.waitForTimeout(200);
+        assert.equal(await page.evaluate(() => window.tramkelInjected), undefined);
+    });
+
+    it('asks the web for nothing else and raises no error', () => {
+        assert.deepEqual(session.standIns.notFound, []);
+        assert.deepEqual(session.problems.pageErrors, []);
+        assert.deepEqual(session.problems.consoleErrors, []);
+        assert.deepEqual(session.problems.dialogs, []);
+    });
+});
+
+describe('the detailed map in German', () => {
+    const session = detailedSession({ language: 'de' });
+
+    it('shows popup, legend and filters in German', async () => {
+        const page = session.page;
+        await view(page, 16, 'GC3MYST');
+        await clickCache(page, 'GC3MYST');
+        const popup = await popupShown(page);
+        assert.deepEqual(popup.rows, { Art: 'Unknown Cache', 'Schwierigkeit/Gel\u00e4nde': '4.5 / 1',
+            'Gr\u00f6\u00dfe': 'Klein', Besitzer: 'Ferry', Zustand: 'archiviert, gefunden' });
+        assert.equal(popup.found, 'Gefunden: 07.01.2024');
+        assert.equal(popup.link, null);
+        assert.equal(await page.textContent('.tramkelToggle'), 'Legende und Filter');
+        assert.equal(await page.getAttribute('.tramkelBar input', 'placeholder'), 'Code oder Name');
+        assert.equal(await page.textContent('[data-filter="class:mystery"]'), 'R\u00e4tsel');
+        assert.equal(await page.textContent('.tramkelCount'), '13 von 13 Caches');
+        assert.deepEqual(session.problems.pageErrors, []);
+    });
+});
+
+describe('the two-file detailed map opened from disk', () => {
+    const session = {};
+    before(async () => {
+        session.dir = h.makeTempDir();
+        const page = writeDetailedPage(session.dir, { caches: fixture.caches, tracks: fixture.tracks });
+        session.browser = await h.launchBrowser();
+        Object.assign(session, await h.openPage(session.browser, new URL(`file://${page}`).href,
+            { build: 'full' }));
+    });
+    after(async () => {
+        await session.browser?.close();
+        h.removeDir(session.dir);
+    });
+
+    it('says that the browser kept the cache list from it, and still shows the tracks', async () => {
+        await session.page.waitForFunction(() => document.querySelector('.tramkelMessage')?.textContent);
+        assert.equal(await session.page.textContent('.tramkelMessage'), 'The cache list could not be loaded.');
+        assert.equal(await session.page.evaluate(() =>
+            map.layers.find((l) => l.tramkel).tramkel.tracks.features.length), 3);
+        assert.deepEqual(session.problems.pageErrors, []);
+    });
+});
+
+function singleFileChecks(session) {
+    it('shows every cache from the rows it carries, with popups', async () => {
+        const page = session.page;
+        assert.deepEqual(shownCodes(await view(page, 15, 'GC1TRAD')),
+            fixture.caches.map((c) => c.code).sort());
+        await view(page, 16, 'GC1TRAD');
+        await clickCache(page, 'GC1TRAD');
+        assert.equal((await popupShown(page)).heading, 'Water Tower');
+        assert.deepEqual(session.problems.pageErrors, []);
+    });
+
+    it('asks the web for nothing but tiles', () => {
+        const stray = session.standIns.requests.filter((a) => !a.startsWith('file:') &&
+            a !== session.address && !/^https:\/\/tile\./.test(a));
+        assert.deepEqual(stray, []);
+    });
+}
+
+describe('the single-file detailed map from disk without network', () => {
+    const session = detailedSession({ via: 'disk', singleFile: true, web: { offline: true } });
+    singleFileChecks(session);
+});
+
+describe('the single-file detailed map over HTTP, the web serving only tiles', () => {
+    const session = detailedSession({ via: 'http', singleFile: true, web: { tilesOnly: true } });
+    singleFileChecks(session);
+});
+
+describe('a detailed map of tracks only', () => {
+    const session = {};
+    before(async () => {
+        session.dir = h.makeTempDir();
+        const page = writeDetailedPage(session.dir,
+            { caches: [], tracks: fixture.tracks, boundsFromWaypoints: false });
+        session.server = await h.serveDirectory(session.dir);
+        session.browser = await h.launchBrowser();
+        Object.assign(session, await h.openPage(session.browser,
+            `${session.server.origin}/${path.basename(page)}`,
+            { build: 'full', localOrigin: session.server.origin }));
+    });
+    after(async () => {
+        await session.browser?.close();
+        await session.server?.close();
+        h.removeDir(session.dir);
+    });
+
+    it('opens on its tracks', async () => {
+        await session.page.waitForFunction(() => map.getZoom() > 10);
+        const covers = await session.page.evaluate(() => {
+            const tracks = map.layers.find((l) => l.tramkel).tramkel.tracks;
+            return map.getExtent().containsBounds(tracks.getDataExtent());
+        });
+        assert.ok(covers);
+        assert.deepEqual(session.problems.pageErrors, []);
+    });
+});
+
+// The rows are read a few thousand at a time: every step must read its lines as the text format
+// reads a whole file.
+describe('a detailed POI file of many rows with comments, blanks and an unended last line', () => {
+    const many = Array.from({ length: 4100 }, (_, i) => ({
+        lat: 50 + (i % 64) * 0.01, lon: 7 + Math.floor(i / 64) * 0.01, code: `GCR${i}`, name: `Row ${i}`,
+        glyph: 'traditional', type: 'Traditional Cache', status: 'available', found: 'no' }));
+    const lines = [columns.join('\t'), ...many.map(poiRow)];
+    // a comment before the header, one right where a step ends, blanks around a row
+    lines.splice(4001, 0, '# a comment between rows');
+    lines[10] = `  ${lines[10]}\t `;
+    const text = `# the rows of a test\r\n${lines.join('\r\n')}\r\n${poiRow({ lat: 51, lon: 8,
+        code: 'GCUNENDED', name: 'no line end', glyph: 'traditional', status: 'available' })}`;
+    const session = {};
+    before(async () => {
+        session.dir = h.makeTempDir();
+        const page = writeDetailedPage(session.dir, { caches: many });
+        fs.writeFileSync(path.join(session.dir, 'map.txt'), text);
+        session.server = await h.serveDirectory(session.dir);
+        session.browser = await h.launchBrowser();
+        Object.assign(session, await h.openPage(session.browser,
+            `${session.server.origin}/${path.basename(page)}`,
+            { build: 'full', localOrigin: session.server.origin }));
+        await settled(session.page);
+    });
+    after(async () => {
+        await session.browser?.close();
+        await session.server?.close();
+        h.removeDir(session.dir);
+    });
+
+    it('shows every row once, and not the unended last line', async () => {
+        const codes = await session.page.evaluate(() =>
+            map.layers.find((l) => l.tramkel).tramkel.features().map((f) => f.tramkel.code));
+        assert.deepEqual(codes, many.map((c) => c.code));
+        assert.deepEqual(session.problems.pageErrors, []);
+    });
+});
+
+// ---- Pages the exporter writes with --detailed ----
+
+/// Exports fixtures/detailed.gpx as a detailed page and opens it `via` 'http' or 'disk'.
+function exportedSession({ via, web, singleFile = false, withFinals = false }) {
+    const session = {};
+    before(async () => {
+        session.dir = h.makeTempDir();
+        await h.exportPage(path.join(h.config.fixtures, 'detailed.gpx'), session.dir,
+            { lang: 'en', detailed: true, singleFile, withFinals });
+        if (via === 'http') {
+            session.server = await h.serveDirectory(session.dir);
+            session.address = `${session.server.origin}/gpx.html`;
+        } else {
+            session.address = new URL(`file://${path.join(session.dir, 'gpx.html')}`).href;
+        }
+        session.browser = await h.launchBrowser();
+        Object.assign(session, await h.openPage(session.browser, session.address,
+            { build: 'full', localOrigin: session.server?.origin, web, viewport: { width: 1000, height: 700 } }));
+        await settled(session.page);
+    });
+    after(async () => {
+        await session.browser?.close();
+        await session.server?.close();
+        h.removeDir(session.dir);
+    });
+    return session;
+}
+
+function exportedChecks(session, { finals = false, tilesOnly = false } = {}) {
+    it('shows every cache and child waypoint of the file, joined, with glyphs of their classes', async () => {
+        const page = session.page;
+        const shown = await view(page, 15, 'GC1TRAD');
+        const expected = ['GC1TRAD', 'GC2MULT', 'GC3MYST', 'GC4VIRT', 'PK1TRAD', 'S1XYZAB'];
+        if (finals) {
+            expected.push('FN2MULT');
+        }
+        assert.deepEqual(shownCodes(shown), expected.sort());
+        const glyphs = await page.evaluate(() => Object.fromEntries(map.layers.find((l) => l.tramkel)
+            .tramkel.features().map((f) => [f.tramkel.code, [f.tramkel.glyph, f.tramkel.state, f.tramkel.found,
+                f.tramkel.parent ? f.tramkel.parent.tramkel.code : null]])));
+        assert.deepEqual(glyphs, {
+            GC1TRAD: ['traditional', 'available', true, null],
+            PK1TRAD: ['parking', 'available', false, 'GC1TRAD'],
+            GC2MULT: ['multi', 'disabled', false, null],
+            S1XYZAB: ['stage', 'available', false, 'GC2MULT'],
+            ...(finals ? { FN2MULT: ['final', 'available', false, 'GC2MULT'] } : {}),
+            GC3MYST: ['mystery', 'archived', false, null],
+            GC4VIRT: ['virtual', 'available', false, null],
+        });
+        assert.equal(shown.filter((f) => f.kind === 'line').length, finals ? 3 : 2);
+    });
+
+    it('opens popups with the link, found date and hint, markup as text', async () => {
+        const page = session.page;
+        await view(page, 16, 'GC1TRAD');
+        await clickCache(page, 'GC1TRAD');
+        const popup = await popupShown(page);
+        assert.deepEqual([popup.heading, popup.link, popup.found, popup.short, popup.hint],
+            ['Water Tower', { href: 'https://coord.info/GC1TRAD', target: '_blank' },
+                'Found: 04/15/2023', 'A tower by the water.', { text: 'Under the third stone', shown: false }]);
+        await view(page, 16, 'GC3MYST');
+        await clickCache(page, 'GC3MYST');
+        const hostile = await popupShown(page);
+        assert.equal(hostile.heading, '<img src=x onerror="window.tramkelInjected = \'name\'">Riddle');
+        assert.equal(hostile.link, null);
+        await page.waitForTimeout(200);
+        assert.equal(await page.evaluate(() => window.tramkelInjected), undefined);
+    });
+
+    it('draws the track with its name', async () => {
+        const tracks = await session.page.evaluate(() => map.layers.find((l) => l.tramkel).tramkel.tracks
+            .features.map((f) => f.attributes.label || f.geometry.components.length));
+        assert.deepEqual(tracks, [3, 'Walk around']);
+    });
+
+    it('asks the web for nothing it does not serve, and raises no error', () => {
+        // Without network even tiles go unanswered; that is all that may.
+        assert.deepEqual(session.standIns.notFound.filter((a) => !/^https:\/\/tile\./.test(a)), []);
+        assert.deepEqual(session.problems.pageErrors, []);
+        if (tilesOnly) {
+            const stray = session.standIns.requests.filter((a) => !a.startsWith('file:') &&
+                a !== session.address && !/^https:\/\/tile\./.test(a));
+            assert.deepEqual(stray, []);
+        }
+    });
+}
+
+describe('an exported detailed map over HTTP', () => {
+    exportedChecks(exportedSession({ via: 'http' }));
+});
+
+describe('an exported detailed map with final locations, over HTTP', () => {
+    exportedChecks(exportedSession({ via: 'http', withFinals: true }), { finals: true });
+});
+
+describe('an exported single-file detailed map from disk without network', () => {
+    exportedChecks(exportedSession({ via: 'disk', singleFile: true, web: { offline: true } }), { tilesOnly: true });
+});
+
+describe('an exported single-file detailed map over HTTP, the web serving only tiles', () => {
+    exportedChecks(exportedSession({ via: 'http', singleFile: true, web: { tilesOnly: true } }), { tilesOnly: true });
+});
