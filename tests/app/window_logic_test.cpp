@@ -23,9 +23,9 @@ TEST(WindowLogic, TextsFollowTheLanguageAndTheFiltersStayGerman) {
         const InterfaceLanguage language =
             english ? InterfaceLanguage::English : InterfaceLanguage::German;
         const WindowTexts& t = windowTexts(language);
-        const std::vector<std::string> texts{t.sprache,        t.titel,     t.ebene, t.gpx,
-                                             t.gpxDialogTitle, t.dir,       t.html,  t.poi,
-                                             t.create,         t.singleFile};
+        const std::vector<std::string> texts{t.sprache,        t.titel,      t.ebene,   t.gpx,
+                                             t.gpxDialogTitle, t.dir,        t.html,    t.poi,
+                                             t.create,         t.singleFile, t.detailed};
         EXPECT_EQ(texts, test::expectedWindowTexts(english));
 
         const FileDialogSettings dialog = gpxDialogSettings(language, "a.gpx");
@@ -114,9 +114,7 @@ TEST(WindowLogic, TheFieldsBecomeTheRunsRequestUnchanged) {
     EXPECT_TRUE(request.singleFile);
 }
 
-TEST(WindowLogic, TheDetailedMapBoxSaysSoInEachLanguageAndSetsTheRequest) {
-    EXPECT_STREQ(windowTexts(InterfaceLanguage::German).detailed, "Ausführliche Karte");
-    EXPECT_STREQ(windowTexts(InterfaceLanguage::English).detailed, "Detailed map");
+TEST(WindowLogic, TheDetailedMapBoxSetsTheRequestInEitherMode) {
     WindowFields fields;
     EXPECT_FALSE(fields.detailed);
     EXPECT_FALSE(exportRequest(fields, '.').detailed);

@@ -124,11 +124,11 @@ class Win32WindowTest : public ::testing::Test {
     }
 
     std::vector<std::string> languageTexts() const {
-        return {windowText(window->lblSprache),  windowText(window->lblTitel),
-                windowText(window->lblEbene),    windowText(window->lblGPX),
-                windowText(window->lblDir),      windowText(window->lblHTML),
-                windowText(window->lblPOI),      windowText(window->btnDo),
-                windowText(window->cbxEineDatei)};
+        return {windowText(window->lblSprache),   windowText(window->lblTitel),
+                windowText(window->lblEbene),     windowText(window->lblGPX),
+                windowText(window->lblDir),       windowText(window->lblHTML),
+                windowText(window->lblPOI),       windowText(window->btnDo),
+                windowText(window->cbxEineDatei), windowText(window->cbxAusfuehrlich)};
     }
 
     std::vector<std::string> fieldTexts() const {
@@ -143,11 +143,11 @@ class Win32WindowTest : public ::testing::Test {
 };
 
 const std::vector<std::string> kGermanTexts{
-    "Sprache:",    "Seitentitel:", "Ebenentitel:", "GPX-Datei:",          "Verzeichnis:",
-    "HTML-Datei:", "POI-Datei:",   "&Erstellen",   "Eine Datei (offline)"};
+    "Sprache:",    "Seitentitel:", "Ebenentitel:", "GPX-Datei:",           "Verzeichnis:",
+    "HTML-Datei:", "POI-Datei:",   "&Erstellen",   "Eine Datei (offline)", "Ausführliche Karte"};
 const std::vector<std::string> kEnglishTexts{
-    "Language:", "Page title:", "Layer title:",         "GPX file:", "Directory:", "HTML file:",
-    "POI file:", "Cr&eate",     "Single file (offline)"};
+    "Language:", "Page title:", "Layer title:",          "GPX file:",   "Directory:", "HTML file:",
+    "POI file:", "Cr&eate",     "Single file (offline)", "Detailed map"};
 
 TEST_F(Win32WindowTest, StartsInGermanWithTheDesignDefaultsAndPlaces) {
     EXPECT_EQ(windowText(window->handle()), "tramkel");
@@ -336,16 +336,10 @@ TEST_F(Win32WindowTest, WithTheSingleFileTickedThePoiFieldIsDisabled) {
     EXPECT_TRUE(services.calls.empty());
 }
 
-TEST_F(Win32WindowTest, TheDetailedMapBoxFollowsTheLanguageAndGoesIntoEitherKindOfRun) {
+TEST_F(Win32WindowTest, TheDetailedMapBoxGoesIntoEitherKindOfRun) {
     HWND box = window->cbxAusfuehrlich;
     EXPECT_FALSE(checked(box));
-    EXPECT_EQ(windowText(box), "Ausführliche Karte");
     EXPECT_FALSE(window->fields().detailed);
-    click(window->rbxSpracheEn);
-    EXPECT_EQ(windowText(box), "Detailed map");
-    click(window->rbxSpracheDe);
-    EXPECT_EQ(windowText(box), "Ausführliche Karte");
-
     fillForRun(temp.path());
     for (const bool singleFile : {false, true}) {
         SCOPED_TRACE(singleFile ? "single file" : "two files");
@@ -363,6 +357,9 @@ TEST_F(Win32WindowTest, TheDetailedMapBoxFollowsTheLanguageAndGoesIntoEitherKind
         click(window->btnDo);
         ASSERT_FALSE(services.calls.empty());
         EXPECT_EQ(services.calls.front(), "information Informationen: 2 Wegpunkt(e) exportiert.");
+        EXPECT_NE(test::readBytes(temp.path() / "gpx.html").find("tramkelDetailedMap(map, {"),
+                  std::string::npos)
+            << "the page is the detailed map";
         EXPECT_TRUE(checked(box)) << "a run leaves the box as it was";
     }
     click(box);

@@ -60,11 +60,12 @@ std::vector<std::string> toStrings(const QStringList& list) {
 
 /// The texts that follow the interface language, in the order of the shared table.
 std::vector<std::string> languageTexts(const TfrmMain& window) {
-    return {window.lblSprache->text().toStdString(),  window.lblTitel->text().toStdString(),
-            window.lblEbene->text().toStdString(),    window.lblGPX->text().toStdString(),
-            window.edtGPX->dialogTitle.toStdString(), window.lblDir->text().toStdString(),
-            window.lblHTML->text().toStdString(),     window.lblPOI->text().toStdString(),
-            window.btnDo->text().toStdString(),       window.cbxEineDatei->text().toStdString()};
+    return {window.lblSprache->text().toStdString(),     window.lblTitel->text().toStdString(),
+            window.lblEbene->text().toStdString(),       window.lblGPX->text().toStdString(),
+            window.edtGPX->dialogTitle.toStdString(),    window.lblDir->text().toStdString(),
+            window.lblHTML->text().toStdString(),        window.lblPOI->text().toStdString(),
+            window.btnDo->text().toStdString(),          window.cbxEineDatei->text().toStdString(),
+            window.cbxAusfuehrlich->text().toStdString()};
 }
 
 const std::vector<std::string> kGermanTexts = tramkel::test::expectedWindowTexts(false);
@@ -313,15 +314,14 @@ TEST_F(WindowTest, WithTheSingleFileTickedThePoiFieldIsDisabled) {
     EXPECT_TRUE(services.calls.empty());
 }
 
-TEST_F(WindowTest, TheDetailedMapBoxFollowsTheLanguageAndGoesIntoEitherKindOfRun) {
+TEST_F(WindowTest, TheDetailedMapBoxFitsItsTextAndGoesIntoEitherKindOfRun) {
     QCheckBox* box = window->cbxAusfuehrlich;
     EXPECT_FALSE(box->isChecked());
     EXPECT_FALSE(window->fields().detailed);
-    for (const auto& [language, text] : {std::pair{window->rbxSpracheEn, "Detailed map"},
-                                         std::pair{window->rbxSpracheDe, "Ausführliche Karte"}}) {
+    for (QRadioButton* language : {window->rbxSpracheEn, window->rbxSpracheDe}) {
         QTest::mouseClick(language, Qt::LeftButton);
-        EXPECT_EQ(box->text().toStdString(), text);
-        EXPECT_LE(box->sizeHint().width(), box->width()) << text << " is cut off";
+        EXPECT_LE(box->sizeHint().width(), box->width())
+            << box->text().toStdString() << " is cut off";
     }
 
     const fs::path output = temp.path() / "karte";
@@ -343,6 +343,9 @@ TEST_F(WindowTest, TheDetailedMapBoxFollowsTheLanguageAndGoesIntoEitherKindOfRun
         ASSERT_FALSE(services.calls.empty());
         EXPECT_EQ(services.calls.front(), (FakeServices::Call{"information", "Informationen",
                                                               "2 Wegpunkt(e) exportiert."}));
+        EXPECT_NE(tramkel::test::readBytes(output / "gpx.html").find("tramkelDetailedMap(map, {"),
+                  std::string::npos)
+            << "the page is the detailed map";
         EXPECT_TRUE(box->isChecked()) << "a run leaves the box as it was";
     }
     QTest::mouseClick(box, Qt::LeftButton);
