@@ -28,7 +28,7 @@ case "${1:-test}" in
         command -v npm >/dev/null || packages+=(npm)
         ;;
     windows) packages+=("${windows[@]}") ;;
-    screenshots) packages+=("${windows[@]}" xdotool imagemagick) ;;
+    screenshots) packages+=("${windows[@]}" xdotool imagemagick openbox) ;;
     package) packages+=("${package[@]}") ;;
     *) echo "usage: $0 run|test|windows|package|screenshots" >&2; exit 2 ;;
 esac

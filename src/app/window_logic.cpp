@@ -11,11 +11,13 @@ namespace tramkel::window {
 namespace {
 
 constexpr WindowTexts kGermanTexts{
-    "Sprache:",     "Seitentitel:", "Ebenentitel:", "GPX-Datei:", "GPX-Datei laden",
-    "Verzeichnis:", "HTML-Datei:",  "POI-Datei:",   "&Erstellen", "Eine Datei (offline)"};
+    "Sprache:",        "Seitentitel:",         "Ebenentitel:",      "GPX-Datei:",
+    "GPX-Datei laden", "Verzeichnis:",         "HTML-Datei:",       "POI-Datei:",
+    "&Erstellen",      "Eine Datei (offline)", "Ausführliche Karte"};
 constexpr WindowTexts kEnglishTexts{
-    "Language:",  "Page title:", "Layer title:", "GPX file:", "Load GPX file",
-    "Directory:", "HTML file:",  "POI file:",    "Cr&eate",   "Single file (offline)"};
+    "Language:",   "Page title:", "Layer title:", "GPX file:", "Load GPX file",
+    "Directory:",  "HTML file:",  "POI file:",    "Cr&eate",   "Single file (offline)",
+    "Detailed map"};
 
 /// The window's side of a run: the completion box, then the page opened through the preview.
 class RunUi final : public ExportUi {
@@ -89,13 +91,24 @@ bool createEnabled(const WindowFields& fields) noexcept {
 
 std::string defaultOutputFolder(const OutputFolderCandidates& candidates,
                                 const std::function<bool(const std::string&)>& canCreateFilesIn) {
-    for (const std::string* folder :
-         {&candidates.programFolder, &candidates.documents, &candidates.home}) {
+    // An installed program's folder holds programs, not maps: an administrator may write there,
+    // but the user would not look for their maps there, and the uninstaller could not take the
+    // folder away while they lie in it.
+    static const std::string kNone;
+    const std::string* const folders[] = {
+        candidates.programFolderInstalled ? &kNone : &candidates.programFolder,
+        &candidates.documents, &candidates.home};
+    for (const std::string* folder : folders) {
         if (!folder->empty() && canCreateFilesIn(*folder)) {
             return withTrailingSeparator(*folder);
         }
     }
-    return candidates.programFolder;
+    for (const std::string* folder : folders) {
+        if (!folder->empty()) {
+            return withTrailingSeparator(*folder);
+        }
+    }
+    return {};
 }
 
 ExportRequest exportRequest(const WindowFields& fields, char decimalSeparator) {
@@ -109,6 +122,7 @@ ExportRequest exportRequest(const WindowFields& fields, char decimalSeparator) {
     request.language = fields.language;
     request.decimalSeparator = decimalSeparator;
     request.singleFile = fields.singleFile;
+    request.detailed = fields.detailed;
     return request;
 }
 

@@ -34,6 +34,7 @@ struct WindowTexts {
     const char* poi;
     const char* create;  ///< "&" marks the accelerator
     const char* singleFile;
+    const char* detailed;
 };
 
 const WindowTexts& windowTexts(InterfaceLanguage language);
@@ -50,6 +51,7 @@ struct WindowDefaults {
     static constexpr char copyright[] = "© 2026 tramkel";
     static constexpr InterfaceLanguage language = InterfaceLanguage::German;
     static constexpr bool singleFile = false;
+    static constexpr bool detailed = false;
 };
 
 /// The GPX field's file-open dialog. The filters stay German in both languages; only the
@@ -81,6 +83,7 @@ struct WindowFields {
     std::string poiName;
     InterfaceLanguage language = WindowDefaults::language;
     bool singleFile = WindowDefaults::singleFile;
+    bool detailed = WindowDefaults::detailed;  ///< the detailed map instead of the plain page
 };
 
 /// Whether a path text names an existing file, or an existing directory; relative paths are
@@ -88,6 +91,12 @@ struct WindowFields {
 /// nothing.
 bool namesExistingFile(const std::string& path) noexcept;
 bool namesExistingDirectory(const std::string& path) noexcept;
+
+/// Whether the POI file's name field takes input: a single file has no POI file, so its name
+/// would be typed for nothing.
+constexpr bool poiNameUsed(bool singleFile) noexcept {
+    return !singleFile;
+}
 
 /// Whether Create is enabled: the GPX file and the output directory exist, and the page has a
 /// name, and so does the POI file unless the page is a single file.
@@ -99,12 +108,15 @@ struct OutputFolderCandidates {
     std::string programFolder;
     std::string documents;
     std::string home;
+    /// The program's folder is an installed one (isInstalledProgramFolder).
+    bool programFolderInstalled = false;
 };
 
 /// The folder the output directory field starts with, ending with the directory separator:
 /// the program's own folder where files can be created there (a build folder, a copy unpacked
 /// anywhere), else the user's documents, else the home folder. Where none of them takes files,
-/// the program's folder, so that the first run says why.
+/// the first of them named, so that the first run says why. An installed program's folder is
+/// never among them, whoever may write there.
 std::string defaultOutputFolder(const OutputFolderCandidates& candidates,
                                 const std::function<bool(const std::string&)>& canCreateFilesIn);
 

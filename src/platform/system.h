@@ -44,6 +44,14 @@ std::string programFolder();
 /// access rules decide (ACLs on Windows, a read-only mount elsewhere), not only its mode bits.
 bool canCreateFilesIn(const std::string& folder);
 
+/// Whether `folder`, a program's folder, is where a system, a package or an installer put
+/// programs: the system's program folders (outside Windows: /usr/bin and its kin, /opt, /snap;
+/// on Windows: Program Files), the folder of an install prefix (its bin beside a share folder
+/// that holds tramkel's desktop entry), or a folder tramkel's installer installed into (its
+/// uninstaller beside the programs). A user's files never belong there, whoever may write
+/// there.
+bool isInstalledProgramFolder(const std::string& folder);
+
 /// Asks the desktop to open `target` (a file or an address) with its default program, with
 /// `directory` as working directory. The outcome is not examined.
 void openWithDesktop(const std::string& target, const std::string& directory);

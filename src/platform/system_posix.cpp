@@ -3,10 +3,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
 #include <locale>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "platform/system.h"
@@ -36,6 +41,33 @@ bool canCreateFilesIn(const std::string& folder) {
     // access() asks the kernel, which also knows ACLs and read-only mounts.
     return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
            ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+bool isInstalledProgramFolder(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    // Through its links: /bin is /usr/bin on most systems today, ~/bin may be a link anywhere.
+    const fs::path path = fs::weakly_canonical(toPath(folder), error).lexically_normal();
+    if (error || !path.is_absolute()) {
+        return false;
+    }
+    const std::string text = withTrailingSeparator(path.string());
+    constexpr std::string_view kSystemFolders[] = {
+        "/bin/",       "/sbin/",          "/usr/bin/",        "/usr/sbin/",
+        "/usr/games/", "/usr/local/bin/", "/usr/local/sbin/", "/usr/local/games/"};
+    // Packages' own folders: add-on packages, the programs' private folders, snaps.
+    constexpr std::string_view kPackageTrees[] = {"/opt/", "/usr/lib/", "/usr/libexec/",
+                                                  "/usr/local/lib/", "/snap/"};
+    if (std::find(std::begin(kSystemFolders), std::end(kSystemFolders), text) !=
+            std::end(kSystemFolders) ||
+        std::any_of(std::begin(kPackageTrees), std::end(kPackageTrees),
+                    [&text](std::string_view tree) { return text.starts_with(tree); })) {
+        return true;
+    }
+    // Any other install prefix (~/.local, /srv/tools): the programs' bin beside the share
+    // folder the install put the desktop entry into.
+    return fs::is_regular_file(path.parent_path() / "share" / "applications" / "tramkel.desktop",
+                               error);
 }
 
 void openWithDesktop(const std::string& target, const std::string& directory) {

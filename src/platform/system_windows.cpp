@@ -1,12 +1,17 @@
+// windows.h first (through win32.h): the other system headers build on it.
+#include "platform/win32.h"
+
+#include <knownfolders.h>
 #include <objbase.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "platform/system.h"
-#include "platform/win32.h"
 
 namespace tramkel {
 
@@ -74,6 +79,57 @@ bool canCreateFilesIn(const std::string& folder) {
         }
     }
     return false;
+}
+
+namespace {
+
+/// A known folder's path with a backslash at its end, or nothing where the system has none (the
+/// 64-bit Program Files for a 32-bit program).
+std::wstring knownFolder(const KNOWNFOLDERID& id) {
+    PWSTR path = nullptr;
+    std::wstring folder;
+    if (SUCCEEDED(::SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path)) && path[0] != 0) {
+        folder = path;
+        if (folder.back() != L'\\') {
+            folder += L'\\';
+        }
+    }
+    ::CoTaskMemFree(path);
+    return folder;
+}
+
+/// `path` with its short (8.3) names spelled out, so that "C:\PROGRA~1\" is seen as what it
+/// is; as given when that cannot be told.
+std::wstring longForm(const std::wstring& path) {
+    const DWORD length = ::GetLongPathNameW(path.c_str(), nullptr, 0);
+    std::wstring full(length, L'\0');
+    if (length == 0 || ::GetLongPathNameW(path.c_str(), full.data(), length) >= length) {
+        return path;
+    }
+    full.resize(std::wcslen(full.c_str()));
+    return full;
+}
+
+bool startsWithIgnoringCase(const std::wstring& text, const std::wstring& start) {
+    return !start.empty() && text.size() >= start.size() &&
+           ::CompareStringOrdinal(text.c_str(), static_cast<int>(start.size()), start.c_str(),
+                                  static_cast<int>(start.size()), TRUE) == CSTR_EQUAL;
+}
+
+}  // namespace
+
+bool isInstalledProgramFolder(const std::string& folder) {
+    const std::wstring path = longForm(win32::widen(withTrailingSeparator(folder)));
+    for (const KNOWNFOLDERID* programs :
+         {&FOLDERID_ProgramFiles, &FOLDERID_ProgramFilesX86, &FOLDERID_ProgramFilesX64}) {
+        if (startsWithIgnoringCase(path, longForm(knownFolder(*programs)))) {
+            return true;
+        }
+    }
+    // Installed elsewhere (setup's /D=): the installer leaves its uninstaller beside the
+    // programs, and a copy unpacked by hand has none.
+    const DWORD uninstaller = ::GetFileAttributesW((path + L"uninstall.exe").c_str());
+    return uninstaller != INVALID_FILE_ATTRIBUTES && !(uninstaller & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 void openWithDesktop(const std::string& target, const std::string& directory) {

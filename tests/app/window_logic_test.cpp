@@ -23,9 +23,9 @@ TEST(WindowLogic, TextsFollowTheLanguageAndTheFiltersStayGerman) {
         const InterfaceLanguage language =
             english ? InterfaceLanguage::English : InterfaceLanguage::German;
         const WindowTexts& t = windowTexts(language);
-        const std::vector<std::string> texts{t.sprache,        t.titel,     t.ebene, t.gpx,
-                                             t.gpxDialogTitle, t.dir,       t.html,  t.poi,
-                                             t.create,         t.singleFile};
+        const std::vector<std::string> texts{t.sprache,        t.titel,      t.ebene,   t.gpx,
+                                             t.gpxDialogTitle, t.dir,        t.html,    t.poi,
+                                             t.create,         t.singleFile, t.detailed};
         EXPECT_EQ(texts, test::expectedWindowTexts(english));
 
         const FileDialogSettings dialog = gpxDialogSettings(language, "a.gpx");
@@ -112,6 +112,20 @@ TEST(WindowLogic, TheFieldsBecomeTheRunsRequestUnchanged) {
     EXPECT_EQ(request.language, InterfaceLanguage::English);
     EXPECT_EQ(request.decimalSeparator, ',');
     EXPECT_TRUE(request.singleFile);
+}
+
+TEST(WindowLogic, TheDetailedMapBoxSetsTheRequestInEitherMode) {
+    WindowFields fields;
+    EXPECT_FALSE(fields.detailed);
+    EXPECT_FALSE(exportRequest(fields, '.').detailed);
+    for (const bool singleFile : {false, true}) {
+        fields.singleFile = singleFile;
+        fields.detailed = true;
+        const ExportRequest request = exportRequest(fields, '.');
+        EXPECT_TRUE(request.detailed);
+        EXPECT_EQ(request.singleFile, singleFile);
+        EXPECT_FALSE(request.withFinals) << "the window never gives final locations away";
+    }
 }
 
 /// Records the desktop requests of runs in order.

@@ -1,5 +1,11 @@
-#include <gtest/gtest.h>
+// windows.h first (through win32.h): the other system headers build on it.
+#include "platform/win32.h"
 
+#include <gtest/gtest.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -7,7 +13,6 @@
 #include <thread>
 
 #include "platform/system.h"
-#include "platform/win32.h"
 #include "support/temp_dir.h"
 #include "support/user_decimal_setting.h"
 
@@ -38,6 +43,34 @@ TEST(ProgramFolder, IsCutAfterTheLastBackslashOrColon) {
     for (const auto& c : cases) {
         EXPECT_EQ(win32::folderOf(c.program), c.folder) << win32::narrow(c.program);
     }
+}
+
+TEST(InstalledProgramFolder, ProgramFilesAndWhereTheInstallerPutItsUninstaller) {
+    wchar_t* known = nullptr;
+    ASSERT_TRUE(SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_ProgramFiles, 0, nullptr, &known)));
+    const std::string programs = win32::narrow(known);
+    ::CoTaskMemFree(known);
+    std::string lower = programs;
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    EXPECT_TRUE(isInstalledProgramFolder(programs + "\\tramkel\\"));
+    EXPECT_TRUE(isInstalledProgramFolder(programs + "\\tramkel"));
+    EXPECT_TRUE(isInstalledProgramFolder(lower + "\\tramkel\\")) << "spelled in any case";
+    EXPECT_FALSE(isInstalledProgramFolder(programs + " (eigene)\\tramkel\\"))
+        << "a name that only starts like it";
+
+    // Installed elsewhere with setup's /D=: the uninstaller stands beside the programs.
+    test::TempDir temp;
+    const std::string folder = temp.path().string() + "\\";
+    EXPECT_FALSE(isInstalledProgramFolder(folder)) << "a copy unpacked by hand";
+    std::filesystem::create_directory(temp.path() / "uninstall.exe");
+    EXPECT_FALSE(isInstalledProgramFolder(folder)) << "a folder of that name";
+    std::filesystem::remove(temp.path() / "uninstall.exe");
+    test::writeBytes(temp.path() / "uninstall.exe", "MZ");
+    EXPECT_TRUE(isInstalledProgramFolder(folder));
+
+    EXPECT_FALSE(isInstalledProgramFolder(programFolder())) << "the build folder";
 }
 
 TEST(DirectorySeparator, IsTheBackslash) {

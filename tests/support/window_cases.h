@@ -28,6 +28,7 @@ inline constexpr WindowText kWindowTexts[] = {
     {"lblPOI", "POI-Datei:", "POI file:"},
     {"btnDo", "&Erstellen", "Cr&eate"},
     {"cbxEineDatei", "Eine Datei (offline)", "Single file (offline)"},
+    {"cbxAusfuehrlich", "Ausführliche Karte", "Detailed map"},
 };
 
 /// The texts of `kWindowTexts` in one language, in the table's order.

@@ -55,6 +55,8 @@ constexpr std::array kPlacements{
     Placement{control::lblPOI, Kind::Label, 8, 168, 51, 13},
     Placement{control::edtPOI, Kind::Field, 80, 165, 161, 21},
     Placement{control::cbxEineDatei, Kind::Check, 80, 165 + kRow, 161, 17},
+    // The second option shares the single-file box's row, right of it.
+    Placement{control::cbxAusfuehrlich, Kind::Check, 250, 165 + kRow, 161, 17},
     Placement{control::lblCopyright, Kind::Label, 8, 207 + kRow, 78, 13},
     Placement{control::btnDo, Kind::Button, 390, 196 + kRow, 75, 25},
 };
@@ -147,7 +149,9 @@ std::string windowText(HWND window) {
 }
 
 OutputFolderCandidates outputFolderCandidates() {
-    return {programFolder(), knownFolder(FOLDERID_Documents), knownFolder(FOLDERID_Profile)};
+    const std::string program = programFolder();
+    return {program, knownFolder(FOLDERID_Documents), knownFolder(FOLDERID_Profile),
+            isInstalledProgramFolder(program)};
 }
 
 TfrmMain::TfrmMain(Win32Services& services) : services_(services), runs_(services) {
@@ -272,6 +276,9 @@ void TfrmMain::createControls() {
             case control::cbxEineDatei:
                 member = &cbxEineDatei;
                 break;
+            case control::cbxAusfuehrlich:
+                member = &cbxAusfuehrlich;
+                break;
             default:
                 break;
         }
@@ -378,6 +385,7 @@ void TfrmMain::applyTexts() {
     setText(lblPOI, texts.poi);
     setText(btnDo, texts.create);
     setText(cbxEineDatei, texts.singleFile);
+    setText(cbxAusfuehrlich, texts.detailed);
 }
 
 void TfrmMain::show(int showCommand) {
@@ -443,6 +451,12 @@ void TfrmMain::btnDoClick() {
     runs_.create(fields(), userDecimalSeparator());
 }
 
+void TfrmMain::cbxEineDateiClick() {
+    ::EnableWindow(edtPOI,
+                   poiNameUsed(::SendMessageW(cbxEineDatei, BM_GETCHECK, 0, 0) == BST_CHECKED));
+    edtChange();
+}
+
 void TfrmMain::rbxSpracheClick() {
     applyTexts();
     layout();
@@ -472,10 +486,12 @@ InterfaceLanguage TfrmMain::interfaceLanguage() const {
 }
 
 WindowFields TfrmMain::fields() const {
-    return {windowText(edtGPX),   windowText(edtDir),
-            windowText(edtTitel), windowText(edtEbene),
-            windowText(edtHTML),  windowText(edtPOI),
-            interfaceLanguage(),  ::SendMessageW(cbxEineDatei, BM_GETCHECK, 0, 0) == BST_CHECKED};
+    const auto checked = [](HWND box) {
+        return ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    };
+    return {windowText(edtGPX),   windowText(edtDir),    windowText(edtTitel),
+            windowText(edtEbene), windowText(edtHTML),   windowText(edtPOI),
+            interfaceLanguage(),  checked(cbxEineDatei), checked(cbxAusfuehrlich)};
 }
 
 LRESULT CALLBACK TfrmMain::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -557,7 +573,7 @@ void TfrmMain::onCommand(int id, int notification) {
             break;
         case control::cbxEineDatei:
             if (notification == BN_CLICKED) {
-                runHandler(services_, [this] { edtChange(); });
+                runHandler(services_, [this] { cbxEineDateiClick(); });
             }
             break;
         case control::btnDo:

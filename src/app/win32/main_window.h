@@ -34,6 +34,7 @@ enum : int {
     lblSprache,
     rbxSpracheEn,
     cbxEineDatei,
+    cbxAusfuehrlich,
     /// The buttons inside the GPX and the directory field.
     btnGPX,
     btnDir,
@@ -77,6 +78,7 @@ class TfrmMain {
     HWND lblSprache = nullptr;
     HWND rbxSpracheEn = nullptr;
     HWND cbxEineDatei = nullptr;
+    HWND cbxAusfuehrlich = nullptr;
     HWND btnGPX = nullptr;
     HWND btnDir = nullptr;
 
@@ -85,6 +87,9 @@ class TfrmMain {
     void FormCreate();
     void btnDoClick();
     void rbxSpracheClick();
+    /// Enables the POI file's name field only where a POI file is written, then asks the rule
+    /// of btnDo again.
+    void cbxEineDateiClick();
     /// Puts `path`, made absolute, into the GPX field: the file named on the command line.
     void openGpxFile(const std::string& path);
     /// A drop of files on the window: one file goes into the GPX field.
@@ -92,6 +97,9 @@ class TfrmMain {
 
     /// The window's dots per inch, which its design's pixels are scaled by.
     unsigned dpi() const { return dpi_; }
+
+    /// What the controls hold now, as a click on Create would take it.
+    WindowFields fields() const;
 
   private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -106,7 +114,6 @@ class TfrmMain {
     void gpxButtonPressed();
     void dirButtonPressed();
     InterfaceLanguage interfaceLanguage() const;
-    WindowFields fields() const;
     int scaled(int designPixels) const;
 
     Win32Services& services_;

@@ -11,9 +11,9 @@ OutputFolderCandidates outputFolderCandidates() {
     const auto native = [](const QString& path) {
         return path.isEmpty() ? std::string() : QDir::toNativeSeparators(path).toStdString();
     };
-    return {tramkel::programFolder(),
-            native(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)),
-            native(QDir::homePath())};
+    const std::string program = tramkel::programFolder();
+    return {program, native(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)),
+            native(QDir::homePath()), tramkel::isInstalledProgramFolder(program)};
 }
 
 }  // namespace tramkel::window

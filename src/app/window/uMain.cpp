@@ -60,6 +60,7 @@ void applyTexts(TfrmMain& window, const WindowTexts& texts) {
     setLabelText(window.lblPOI, texts.poi);
     window.btnDo->setText(QString::fromUtf8(texts.create));
     window.cbxEineDatei->setText(QString::fromUtf8(texts.singleFile));
+    window.cbxAusfuehrlich->setText(QString::fromUtf8(texts.detailed));
 }
 
 QFont designFont() {
@@ -136,6 +137,8 @@ TfrmMain::TfrmMain(WindowServices& services, QWidget* parent)
     rbxSpracheEn = place(new QRadioButton(QString::fromUtf8(WindowDefaults::englishButton), this),
                          "rbxSpracheEn", 160, 7, 65, 17);
     cbxEineDatei = place(new QCheckBox(this), "cbxEineDatei", 80, 165 + kRow, 161, 17);
+    // The second option shares the single-file box's row, right of it.
+    cbxAusfuehrlich = place(new QCheckBox(this), "cbxAusfuehrlich", 250, 165 + kRow, 161, 17);
 
     rbxSpracheDe->setChecked(true);
     edtTitel->setText(QString::fromUtf8(WindowDefaults::pageTitle));
@@ -160,7 +163,8 @@ TfrmMain::TfrmMain(WindowServices& services, QWidget* parent)
     setTabOrder(edtDir, edtHTML);
     setTabOrder(edtHTML, edtPOI);
     setTabOrder(edtPOI, cbxEineDatei);
-    setTabOrder(cbxEineDatei, btnDo);
+    setTabOrder(cbxEineDatei, cbxAusfuehrlich);
+    setTabOrder(cbxAusfuehrlich, btnDo);
     rbxSpracheDe->setFocus();  // the first in tab order has the focus when the window opens
 
     for (Edit* field : {static_cast<Edit*>(edtTitel), static_cast<Edit*>(edtEbene),
@@ -187,7 +191,7 @@ TfrmMain::TfrmMain(WindowServices& services, QWidget* parent)
         });
     }
     connect(cbxEineDatei, &QCheckBox::toggled, this,
-            [this] { runHandler(services_, [this] { edtChange(); }); });
+            [this] { runHandler(services_, [this] { cbxEineDateiClick(); }); });
     connect(btnDo, &QPushButton::clicked, this,
             [this] { runHandler(services_, [this] { btnDoClick(); }); });
 
@@ -233,6 +237,11 @@ void TfrmMain::edtChange() {
     }
 }
 
+void TfrmMain::cbxEineDateiClick() {
+    edtPOI->setEnabled(poiNameUsed(cbxEineDatei->isChecked()));
+    edtChange();
+}
+
 void TfrmMain::btnDoClick() {
     runs_.create(fields(), tramkel::userDecimalSeparator());
 }
@@ -245,7 +254,8 @@ WindowFields TfrmMain::fields() const {
             edtHTML->text().toStdString(),
             edtPOI->text().toStdString(),
             interfaceLanguage(),
-            cbxEineDatei->isChecked()};
+            cbxEineDatei->isChecked(),
+            cbxAusfuehrlich->isChecked()};
 }
 
 namespace {

@@ -4,9 +4,10 @@
 // top-level window), declared in "uMain" ("u" for a unit, a source file). A control's name is
 // its kind followed by a German word: lbl label, edt edit field, btn button, mem multi-line text,
 // rbx radio button, cbx check box; Titel = page title, Ebene = layer, Sprache = language (De, En),
-// Dir = output folder, Eine Datei = one file. A handler is named after its control and event:
-// FormCreate runs once the window is built, edtChange after any field's text changed,
-// edt…KeyPress sees each typed character before the field does, btnDoClick is Create.
+// Dir = output folder, Eine Datei = one file, Ausfuehrlich = detailed (the detailed map). A handler
+// is named after its control and event: FormCreate runs once the window is built, edtChange after
+// any field's text changed, edt…KeyPress sees each typed character before the field does,
+// btnDoClick is Create.
 
 #include <QWidget>
 
@@ -49,8 +50,11 @@ class TfrmMain : public QWidget {
     QRadioButton* rbxSpracheDe;
     QLabel* lblSprache;
     QRadioButton* rbxSpracheEn;
-    /// Writes only the page, which then carries everything it needs (off at start).
+    /// Writes only the page, which then carries everything it needs (off at start); the POI
+    /// file's name field is disabled while it is ticked.
     QCheckBox* cbxEineDatei;
+    /// Writes the detailed map instead of the plain page (off at start).
+    QCheckBox* cbxAusfuehrlich;
 
     // The event handlers. Qt reaches them only through runHandler (failure_handler.h).
     /// Enables btnDo when the GPX file and the output directory exist and both file names are
@@ -68,10 +72,16 @@ class TfrmMain : public QWidget {
     void edtHTMLKeyPress(QChar& key);
     /// Switches the window's texts to the language just selected.
     void rbxSpracheClick();
+    /// Enables the POI file's name field only where a POI file is written, then asks the rule
+    /// of btnDo again.
+    void cbxEineDateiClick();
 
     /// Puts `path`, made absolute, into the GPX field, as if chosen with its button: the file
     /// named on the command line or dropped on the window.
     void openGpxFile(const QString& path);
+
+    /// What the controls hold now, as a click on Create would take it.
+    WindowFields fields() const;
 
   protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -80,7 +90,6 @@ class TfrmMain : public QWidget {
 
   private:
     InterfaceLanguage interfaceLanguage() const;
-    WindowFields fields() const;
 
     WindowServices& services_;
     std::unique_ptr<WindowDesktop> desktop_;

@@ -143,6 +143,40 @@ TEST(ExportCommandLine, TakesGnusLongFormWithAnEqualsSign) {
               std::string::npos);
 }
 
+// The detailed map on the command line, and its final locations only when asked for.
+TEST(ExportCommandLine, DetailedAndWithFinalsReachTheExport) {
+    const struct {
+        std::vector<std::string> options;
+        bool detailed;
+        bool finalShown;
+    } cases[] = {
+        {{}, false, true},  // the plain page shows every waypoint, as it always did
+        {{"--detailed"}, true, false},
+        {{"--detailed", "--with-finals"}, true, true},
+    };
+    TempDir scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.options));
+        TempDir work;
+        test::writeBytes(work.path() / "caches.gpx",
+                         "<gpx><wpt lat=\"50\" lon=\"7\"><name>GC1</name>"
+                         "<type>Geocache|Unknown Cache</type></wpt>"
+                         "<wpt lat=\"50.1\" lon=\"7.1\"><name>FN1</name>"
+                         "<type>Waypoint|Final Location</type></wpt></gpx>");
+        std::vector<std::string> arguments = c.options;
+        arguments.emplace_back("caches.gpx");
+
+        const Ended ended = runExporter(arguments, work.path(), scratch.path());
+
+        EXPECT_EQ(ended.exitCode, 0) << ended.err;
+        const std::string page = readBytes(work.path() / "gpx.html");
+        EXPECT_EQ(page.find("tramkelDetailedMap(map, {") != std::string::npos, c.detailed);
+        const std::string rows = readBytes(work.path() / "gpx.txt");
+        EXPECT_EQ(rows.find("FN1") != std::string::npos, c.finalShown) << rows;
+        EXPECT_NE(rows.find("GC1"), std::string::npos);
+    }
+}
+
 // --version answers like --help: on stdout, without a GPX file, without a run.
 TEST(ExportCommandLine, SaysItsVersion) {
     TempDir scratch;

@@ -144,7 +144,8 @@ class Win32WindowTest : public ::testing::Test {
                 windowText(window->lblHTML),
                 windowText(window->lblPOI),
                 windowText(window->btnDo),
-                windowText(window->cbxEineDatei)};
+                windowText(window->cbxEineDatei),
+                windowText(window->cbxAusfuehrlich)};
     }
 
     std::vector<std::string> fieldTexts() const {
@@ -207,6 +208,7 @@ TEST_F(Win32WindowTest, StartsInGermanWithTheDesignDefaultsAndPlaces) {
         {window->lblPOI, control::lblPOI, 8, 168, 51, 13, true},
         {window->edtPOI, control::edtPOI, 80, 165, 161, 21, false},
         {window->cbxEineDatei, control::cbxEineDatei, 80, 192, 161, 17, false},
+        {window->cbxAusfuehrlich, control::cbxAusfuehrlich, 250, 192, 161, 17, false},
         {window->lblCopyright, control::lblCopyright, 8, 234, 78, 13, true},
         {window->btnDo, control::btnDo, 390, 223, 75, 25, false},
     };
@@ -284,9 +286,10 @@ TEST_F(Win32WindowTest, TabGoesThroughTheControlsInDesignOrderFromTheLanguage) {
     fillForRun(temp.path());  // a disabled button is no tab stop
     window->show(SW_SHOWNOACTIVATE);
     EXPECT_EQ(::GetFocus(), window->rbxSpracheDe);
-    const std::vector<HWND> order{window->edtTitel,     window->edtEbene, window->edtGPX,
-                                  window->edtDir,       window->edtHTML,  window->edtPOI,
-                                  window->cbxEineDatei, window->btnDo,    window->rbxSpracheDe};
+    const std::vector<HWND> order{window->edtTitel,     window->edtEbene,        window->edtGPX,
+                                  window->edtDir,       window->edtHTML,         window->edtPOI,
+                                  window->cbxEineDatei, window->cbxAusfuehrlich, window->btnDo,
+                                  window->rbxSpracheDe};
     HWND at = window->rbxSpracheDe;
     for (HWND next : order) {
         at = ::GetNextDlgTabItem(window->handle(), at, FALSE);
@@ -356,6 +359,55 @@ TEST_F(Win32WindowTest, TheCreateButtonNeedsAFileAFolderAndTheNames) {
     click(window->cbxEineDatei);
     EXPECT_FALSE(enabled(window->btnDo));
     EXPECT_TRUE(services.calls.empty());
+}
+
+// A single file has no POI file: its name field takes no input then, and keeps its text for
+// the next two-file run.
+TEST_F(Win32WindowTest, WithTheSingleFileTickedThePoiFieldIsDisabled) {
+    fillForRun(temp.path());
+    EXPECT_TRUE(enabled(window->edtPOI));
+    click(window->cbxEineDatei);
+    EXPECT_FALSE(enabled(window->edtPOI));
+    EXPECT_EQ(windowText(window->edtPOI), "gpx.txt");
+    EXPECT_TRUE(enabled(window->btnDo));
+    window->show(SW_SHOWNOACTIVATE);
+    ::SetFocus(window->edtHTML);
+    EXPECT_EQ(::GetNextDlgTabItem(window->handle(), window->edtHTML, FALSE), window->cbxEineDatei)
+        << "Tab passes the disabled field by";
+    click(window->cbxEineDatei);
+    EXPECT_TRUE(enabled(window->edtPOI));
+    EXPECT_EQ(windowText(window->edtPOI), "gpx.txt");
+    EXPECT_TRUE(services.calls.empty());
+}
+
+TEST_F(Win32WindowTest, TheDetailedMapBoxGoesIntoEitherKindOfRun) {
+    HWND box = window->cbxAusfuehrlich;
+    EXPECT_FALSE(checked(box));
+    EXPECT_FALSE(window->fields().detailed);
+    fillForRun(temp.path());
+    for (const bool singleFile : {false, true}) {
+        SCOPED_TRACE(singleFile ? "single file" : "two files");
+        services.calls.clear();
+        ::SendMessageW(window->cbxEineDatei, BM_SETCHECK, singleFile ? BST_CHECKED : BST_UNCHECKED,
+                       0);
+        ::SendMessageW(box, BM_SETCHECK, BST_UNCHECKED, 0);
+        click(box);
+        EXPECT_TRUE(checked(box));
+        EXPECT_TRUE(enabled(window->btnDo)) << "the box plays no part in the rule";
+        const ExportRequest request = exportRequest(window->fields(), '.');
+        EXPECT_TRUE(request.detailed);
+        EXPECT_EQ(request.singleFile, singleFile);
+
+        click(window->btnDo);
+        ASSERT_FALSE(services.calls.empty());
+        EXPECT_EQ(services.calls.front(), "information Informationen: 2 Wegpunkt(e) exportiert.");
+        EXPECT_NE(test::readBytes(temp.path() / "gpx.html").find("tramkelDetailedMap(map, {"),
+                  std::string::npos)
+            << "the page is the detailed map";
+        EXPECT_TRUE(checked(box)) << "a run leaves the box as it was";
+    }
+    click(box);
+    EXPECT_FALSE(window->fields().detailed);
 }
 
 TEST_F(Win32WindowTest, TypedCharactersAreFilteredAndPastedOnesPass) {

@@ -10,9 +10,14 @@
 namespace tramkel::window {
 namespace {
 
-TEST(DefaultOutputFolder, TheFirstFolderThatTakesFiles) {
+TEST(DefaultOutputFolder, TheFirstFolderThatTakesFilesNeverAnInstalledOne) {
     const std::string sep(1, tramkel::kDirectorySeparator);
-    const OutputFolderCandidates all{"/opt/tramkel" + sep, "/home/ute/Dokumente", "/home/ute"};
+    const OutputFolderCandidates all{"/opt/tramkel" + sep, "/home/ute/Dokumente", "/home/ute",
+                                     false};
+    OutputFolderCandidates installed = all;
+    installed.programFolderInstalled = true;
+    const std::set<std::string> everything{"/opt/tramkel" + sep, "/home/ute/Dokumente",
+                                           "/home/ute"};
     struct Case {
         const char* what;
         OutputFolderCandidates candidates;
@@ -20,23 +25,28 @@ TEST(DefaultOutputFolder, TheFirstFolderThatTakesFiles) {
         std::string expected;
     };
     const Case cases[] = {
-        {"program folder takes files (a build folder)",
-         all,
-         {"/opt/tramkel" + sep, "/home/ute/Dokumente", "/home/ute"},
-         "/opt/tramkel" + sep},
-        {"installed: documents",
+        {"program folder takes files (a build folder)", all, everything, "/opt/tramkel" + sep},
+        {"program folder takes none: documents",
          all,
          {"/home/ute/Dokumente", "/home/ute"},
          "/home/ute/Dokumente" + sep},
         {"documents not writable: home", all, {"/home/ute"}, "/home/ute" + sep},
         {"no documents folder named: home",
-         {"/opt/tramkel" + sep, "", "/home/ute"},
+         {"/opt/tramkel" + sep, "", "/home/ute", false},
          {"/home/ute"},
          "/home/ute" + sep},
         {"nothing takes files: the program folder, so the run says why",
          all,
          {},
          "/opt/tramkel" + sep},
+        {"installed, though it takes files (run by root): documents", installed, everything,
+         "/home/ute/Dokumente" + sep},
+        {"installed, documents not writable: home", installed, {"/home/ute"}, "/home/ute" + sep},
+        {"installed, nothing takes files: documents, so the run says why",
+         installed,
+         {},
+         "/home/ute/Dokumente" + sep},
+        {"installed, nothing else named: nothing", {"/usr/bin" + sep, "", "", true}, {}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -48,6 +58,9 @@ TEST(DefaultOutputFolder, TheFirstFolderThatTakesFiles) {
             });
         EXPECT_EQ(chosen, c.expected);
         EXPECT_EQ(asked.count(""), 0u) << "an empty candidate is no folder";
+        if (c.candidates.programFolderInstalled) {
+            EXPECT_EQ(asked.count(c.candidates.programFolder), 0u) << "not even tried";
+        }
     }
 }
 

@@ -60,11 +60,12 @@ std::vector<std::string> toStrings(const QStringList& list) {
 
 /// The texts that follow the interface language, in the order of the shared table.
 std::vector<std::string> languageTexts(const TfrmMain& window) {
-    return {window.lblSprache->text().toStdString(),  window.lblTitel->text().toStdString(),
-            window.lblEbene->text().toStdString(),    window.lblGPX->text().toStdString(),
-            window.edtGPX->dialogTitle.toStdString(), window.lblDir->text().toStdString(),
-            window.lblHTML->text().toStdString(),     window.lblPOI->text().toStdString(),
-            window.btnDo->text().toStdString(),       window.cbxEineDatei->text().toStdString()};
+    return {window.lblSprache->text().toStdString(),     window.lblTitel->text().toStdString(),
+            window.lblEbene->text().toStdString(),       window.lblGPX->text().toStdString(),
+            window.edtGPX->dialogTitle.toStdString(),    window.lblDir->text().toStdString(),
+            window.lblHTML->text().toStdString(),        window.lblPOI->text().toStdString(),
+            window.btnDo->text().toStdString(),          window.cbxEineDatei->text().toStdString(),
+            window.cbxAusfuehrlich->text().toStdString()};
 }
 
 const std::vector<std::string> kGermanTexts = tramkel::test::expectedWindowTexts(false);
@@ -162,7 +163,8 @@ TEST_F(WindowTest, FollowsTheDesign) {
         {"edtTitel", {80, 30, 161, 21}},      {"edtEbene", {80, 57, 161, 21}},
         {"edtGPX", {80, 84, 385, 21}},        {"edtDir", {80, 111, 385, 21}},
         {"edtHTML", {80, 138, 161, 21}},      {"edtPOI", {80, 165, 161, 21}},
-        {"cbxEineDatei", {80, 192, 161, 17}}, {"btnDo", {390, 223, 75, 25}},
+        {"cbxEineDatei", {80, 192, 161, 17}}, {"cbxAusfuehrlich", {250, 192, 161, 17}},
+        {"btnDo", {390, 223, 75, 25}},
     };
     for (const Placement& control : controls) {
         SCOPED_TRACE(control.name);
@@ -208,14 +210,14 @@ TEST_F(WindowTest, TabGoesThroughTheControlsInDesignOrder) {
     } while (widget != window->rbxSpracheDe);
     EXPECT_EQ(order, (std::vector<std::string>{"rbxSpracheDe", "rbxSpracheEn", "edtTitel",
                                                "edtEbene", "edtGPX", "edtDir", "edtHTML", "edtPOI",
-                                               "cbxEineDatei", "btnDo"}));
+                                               "cbxEineDatei", "cbxAusfuehrlich", "btnDo"}));
 }
 
 TEST_F(WindowTest, TheWindowOpensOnTheLanguageAndTabTakesTheGroupAsOneStop) {
     fillForRun(temp.path());
     showAndActivate();
     std::vector<std::string> visited;
-    for (int step = 0; step < 10; ++step) {
+    for (int step = 0; step < 11; ++step) {
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr);
         visited.push_back(focus->objectName().toStdString());
@@ -223,7 +225,7 @@ TEST_F(WindowTest, TheWindowOpensOnTheLanguageAndTabTakesTheGroupAsOneStop) {
     }
     EXPECT_EQ(visited, (std::vector<std::string>{"rbxSpracheDe", "edtTitel", "edtEbene", "edtGPX",
                                                  "edtDir", "edtHTML", "edtPOI", "cbxEineDatei",
-                                                 "btnDo", "rbxSpracheDe"}));
+                                                 "cbxAusfuehrlich", "btnDo", "rbxSpracheDe"}));
 }
 
 TEST_F(WindowTest, TheCreateButtonNeedsAFileAFolderAndTwoNames) {
@@ -295,6 +297,59 @@ TEST_F(WindowTest, WithTheSingleFileTickedThePoiNameMayBeEmpty) {
     QTest::mouseClick(window->cbxEineDatei, Qt::LeftButton);
     EXPECT_FALSE(window->btnDo->isEnabled());
     EXPECT_TRUE(services.calls.empty());
+}
+
+// A single file has no POI file: its name field takes no input then, and keeps its text for
+// the next two-file run.
+TEST_F(WindowTest, WithTheSingleFileTickedThePoiFieldIsDisabled) {
+    fillForRun(temp.path());
+    EXPECT_TRUE(window->edtPOI->isEnabled());
+    QTest::mouseClick(window->cbxEineDatei, Qt::LeftButton);
+    EXPECT_FALSE(window->edtPOI->isEnabled());
+    EXPECT_EQ(window->edtPOI->text(), "gpx.txt");
+    EXPECT_TRUE(window->btnDo->isEnabled());
+    QTest::keyClick(window->cbxEineDatei, Qt::Key_Space);
+    EXPECT_TRUE(window->edtPOI->isEnabled()) << "by the keyboard as by the mouse";
+    EXPECT_EQ(window->edtPOI->text(), "gpx.txt");
+    EXPECT_TRUE(services.calls.empty());
+}
+
+TEST_F(WindowTest, TheDetailedMapBoxFitsItsTextAndGoesIntoEitherKindOfRun) {
+    QCheckBox* box = window->cbxAusfuehrlich;
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(window->fields().detailed);
+    for (QRadioButton* language : {window->rbxSpracheEn, window->rbxSpracheDe}) {
+        QTest::mouseClick(language, Qt::LeftButton);
+        EXPECT_LE(box->sizeHint().width(), box->width())
+            << box->text().toStdString() << " is cut off";
+    }
+
+    const fs::path output = temp.path() / "karte";
+    fs::create_directory(output);
+    fillForRun(output);
+    for (const bool singleFile : {false, true}) {
+        SCOPED_TRACE(singleFile ? "single file" : "two files");
+        services.calls.clear();
+        window->cbxEineDatei->setChecked(singleFile);
+        box->setChecked(false);
+        QTest::mouseClick(box, Qt::LeftButton);
+        EXPECT_TRUE(box->isChecked());
+        EXPECT_TRUE(window->btnDo->isEnabled()) << "the box plays no part in the rule";
+        const ExportRequest request = exportRequest(window->fields(), '.');
+        EXPECT_TRUE(request.detailed);
+        EXPECT_EQ(request.singleFile, singleFile);
+
+        QTest::mouseClick(window->btnDo, Qt::LeftButton);
+        ASSERT_FALSE(services.calls.empty());
+        EXPECT_EQ(services.calls.front(), (FakeServices::Call{"information", "Informationen",
+                                                              "2 Wegpunkt(e) exportiert."}));
+        EXPECT_NE(tramkel::test::readBytes(output / "gpx.html").find("tramkelDetailedMap(map, {"),
+                  std::string::npos)
+            << "the page is the detailed map";
+        EXPECT_TRUE(box->isChecked()) << "a run leaves the box as it was";
+    }
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_FALSE(window->fields().detailed);
 }
 
 TEST_F(WindowTest, RelativePathsAreResolvedAgainstTheCurrentDirectory) {
