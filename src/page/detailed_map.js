@@ -775,7 +775,8 @@ var tramkelDetailedMap = (function () {
 		});
 		map.addControl(select);
 		select.activate();
-		// A click on a glyph must not pan the map on a touch screen.
+		// A drag that starts on a glyph still moves the map: where glyphs lie close, as on a
+		// phone's small screen, a finger would otherwise find no place to pan from.
 		select.handlers.feature.stopDown = false;
 
 		strategy.onClustered = function (shown) {
@@ -939,7 +940,8 @@ var tramkelDetailedMap = (function () {
 			showPopup(feature.geometry, popupContent(feature), feature);
 			if (layer.getFeatureById(feature.id) && layer.selectedFeatures.indexOf(feature) < 0) {
 				layer.selectedFeatures.push(feature);
-				layer.drawFeature(feature, "select");
+				feature.renderIntent = "select";
+				layer.drawFeature(feature);
 			}
 		}
 
