@@ -402,9 +402,22 @@ describe('the detailed map over HTTP', () => {
         } finally {
             await second.close();
         }
+        // The open cache wears a ring, also once the map moved; a closed one does not.
+        const ringAfterPan = async () => {
+            await page.evaluate(() => map.pan(30, 0, { animate: false }));
+            await settled(page);
+            return page.evaluate(() => {
+                const layer = map.layers.find((l) => l.tramkel);
+                const f = layer.features.find((x) => x.tramkel.code === 'GC2MULT');
+                const p = map.getPixelFromLonLat(new OpenLayers.LonLat(f.geometry.x, f.geometry.y));
+                return layer.renderer.canvas.getImageData(Math.round(p.x) - 14, Math.round(p.y), 1, 1).data[3] > 0;
+            });
+        };
+        assert.equal(await ringAfterPan(), true, 'ring of the open cache');
         await clickCache(page, 'GC2MULT');
         assert.equal(await popupShown(page), null, 'a second click closes the popup');
         assert.doesNotMatch(page.url(), /cache=/);
+        assert.equal(await ringAfterPan(), false, 'no ring once closed');
     });
 
     it('draws tracks and routes as lines with their names', async () => {
