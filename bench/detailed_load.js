@@ -10,73 +10,13 @@
 
 const fs = require('node:fs');
 const path = require('node:path');
-const readline = require('node:readline');
 const h = require('../tests/browser/harness');
-const { writeDetailedPage } = require('../tests/browser/detailed_page');
 
 const viewport = { width: 1280, height: 800 };
 
 function median(values) {
     const sorted = [...values].sort((a, b) => a - b);
     return sorted[Math.floor(sorted.length / 2)];
-}
-
-/// The detailed rows of a file that tramkel-bench-generate wrote, read line by line (its
-/// layout is fixed): the rows the page writer gives for such a file.
-async function rowsOfGeneratedFile(gpxPath) {
-    const caches = [];
-    let cache = null;
-    const lines = readline.createInterface({ input: fs.createReadStream(gpxPath, 'utf8'), crlfDelay: Infinity });
-    const text = (line, tag) => {
-        const m = line.match(new RegExp(`<${tag}[^>]*>(.*)</${tag}>`));
-        return m ? m[1].replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"')
-            .replace(/&amp;/g, '&') : null;
-    };
-    const classOf = { 'traditional cache': 'traditional', 'multi-cache': 'multi', 'unknown cache': 'mystery',
-        'letterbox hybrid': 'mystery', earthcache: 'virtual' };
-    let lastLogDate = null;
-    for await (const line of lines) {
-        const start = line.match(/<wpt lat="([^"]+)" lon="([^"]+)">/);
-        if (start) {
-            cache = { lat: start[1], lon: start[2], dates: [] };
-            continue;
-        }
-        if (!cache) {
-            continue;
-        }
-        if (line.includes('</wpt>')) {
-            cache.dates = cache.dates.join(' ');
-            caches.push(cache);
-            cache = null;
-            continue;
-        }
-        for (const [field, tag] of [['code', 'name'], ['name', 'urlname'], ['url', 'url'], ['sym', 'sym'],
-            ['type', 'groundspeak:type'], ['size', 'groundspeak:container'],
-            ['difficulty', 'groundspeak:difficulty'], ['terrain', 'groundspeak:terrain'],
-            ['owner', 'groundspeak:owner'], ['hint', 'groundspeak:encoded_hints'],
-            ['short', 'groundspeak:short_description']]) {
-            const value = text(line, tag);
-            if (value !== null && cache[field] === undefined) {
-                cache[field] = field === 'short' ? value.replace(/<[^>]*>/g, ' ').replace(/&nbsp;/g, ' ') : value;
-            }
-        }
-        const date = text(line, 'groundspeak:date');
-        if (date) {
-            lastLogDate = date.slice(0, 10);
-        }
-        if (/<groundspeak:type>Found it<\/groundspeak:type>/.test(line) && lastLogDate) {
-            cache.dates.push(lastLogDate);
-        }
-        if (line.includes('<groundspeak:cache ')) {
-            cache.status = /archived="True"/.test(line) ? 'archived'
-                : /available="False"/.test(line) ? 'disabled' : 'available';
-        }
-    }
-    for (const c of caches) {
-        c.glyph = classOf[String(c.type).toLowerCase()] || 'other';
-        c.found = c.sym === 'Geocache Found' ? 'yes' : 'no';
-    }
-    return caches;
 }
 
 // The floor: one canvas, every point a small square, zoom and pan redraw them all.
@@ -100,7 +40,7 @@ var floor = {
   zoom: function () { scale *= 2; draw(); },
   pan: function (dx) { cx += dx / scale; draw(); }
 };
-fetch("map.txt").then(function (r) { return r.text(); }).then(function (text) {
+fetch("gpx.txt").then(function (r) { return r.text(); }).then(function (text) {
   var lines = text.split("\\n"); xs = []; ys = [];
   for (var i = 1; i < lines.length; ++i) {
     var f = lines[i].split("\\t");
@@ -228,18 +168,17 @@ async function main([runsText, ...gpxFiles]) {
             const dir = h.makeTempDir();
             const server = await h.serveDirectory(dir);
             try {
-                const caches = await rowsOfGeneratedFile(gpx);
-                const count = caches.length;
                 for (const sub of ['detailed', 'default', 'floor']) {
                     fs.mkdirSync(path.join(dir, sub));
                 }
-                writeDetailedPage(path.join(dir, 'detailed'), { caches, language: 'en' });
-                fs.copyFileSync(path.join(dir, 'detailed', 'map.txt'), path.join(dir, 'floor', 'map.txt'));
-                fs.writeFileSync(path.join(dir, 'floor', 'map.html'), floorPage);
+                const message = await h.exportPage(gpx, path.join(dir, 'detailed'), { detailed: true });
+                const count = Number(message.match(/^(\d+) /)[1]);
+                fs.copyFileSync(path.join(dir, 'detailed', 'gpx.txt'), path.join(dir, 'floor', 'gpx.txt'));
+                fs.writeFileSync(path.join(dir, 'floor', 'gpx.html'), floorPage);
                 await h.exportPage(gpx, path.join(dir, 'default'), {});
                 const variants = [
-                    ['floor', 'bare canvas (floor)', `${server.origin}/floor/map.html`],
-                    ['detailed', 'detailed map', `${server.origin}/detailed/map.html`],
+                    ['floor', 'bare canvas (floor)', `${server.origin}/floor/gpx.html`],
+                    ['detailed', 'detailed map', `${server.origin}/detailed/gpx.html`],
                     ['default', 'default page', `${server.origin}/default/gpx.html`],
                 ];
                 const results = variants.map(() => []);
@@ -280,11 +219,7 @@ async function main([runsText, ...gpxFiles]) {
     console.log(`\nMedians of ${runs} runs; in brackets the ratio to the floor.`);
 }
 
-if (require.main === module) {
-    main(process.argv.slice(2)).catch((error) => {
-        console.error(error);
-        process.exit(1);
-    });
-}
-
-module.exports = { rowsOfGeneratedFile };
+main(process.argv.slice(2)).catch((error) => {
+    console.error(error);
+    process.exit(1);
+});

@@ -429,21 +429,27 @@ var tramkelDetailedMap = (function () {
 				// Lines below their glyphs, children below the caches.
 				var shown = lines.concat(children, clusters);
 				var layer = this.layer;
-				var wasDrawn = layer.drawn;
-				if (!draw) {
-					layer.drawn = false;
-				}
 				this.clustering = true;
 				layer.removeAllFeatures({silent: true});
+				// What the layer's addFeatures does for features added without events, without its
+				// checks per feature: a fifth of a zoom step for 5,000 glyphs.
 				for (var s = 0; s < shown.length; ++s) {
+					shown[s].layer = layer;
 					shown[s].renderIntent = "default";
 				}
-				layer.addFeatures(shown, {silent: true});
+				layer.features = shown.slice();
 				this.clustering = false;
-				layer.drawn = wasDrawn;
 				this.clusters = shown;
 				if (this.onClustered) {
 					this.onClustered(shown);
+				}
+				if (draw && layer.drawn) {
+					var renderer = layer.renderer;
+					for (var d = 0; d < shown.length; ++d) {
+						renderer.locked = d != shown.length - 1;
+						layer.drawFeature(shown[d]);
+					}
+					renderer.locked = false;
 				}
 			},
 			CLASS_NAME: "OpenLayers.Strategy.Cluster"
@@ -657,7 +663,6 @@ var tramkelDetailedMap = (function () {
 		var openingView = readAddress();
 		var popup = null;
 		var openFeature = null;
-		var hashView = null;
 
 		// Symbolizers by look: the rules pick the kind, the context the glyph. Evaluating them
 		// once per look instead of once per feature and redraw keeps pans cheap.
@@ -686,6 +691,8 @@ var tramkelDetailedMap = (function () {
 		styleMap.createSymbolizer = function (feature, intent) {
 			var t = feature.tramkel;
 			var selected = intent == "select";
+			// as the library's own does: a redraw after a move draws the feature as last asked
+			feature.renderIntent = selected ? "select" : "default";
 			var known = selected ? t.selectStyle : t.defaultStyle;
 			if (known) {
 				return known;
@@ -775,7 +782,8 @@ var tramkelDetailedMap = (function () {
 		});
 		map.addControl(select);
 		select.activate();
-		// A click on a glyph must not pan the map on a touch screen.
+		// A drag that starts on a glyph still moves the map: where glyphs lie close, as on a
+		// phone's small screen, a finger would otherwise find no place to pan from.
 		select.handlers.feature.stopDown = false;
 
 		strategy.onClustered = function (shown) {
@@ -939,7 +947,8 @@ var tramkelDetailedMap = (function () {
 			showPopup(feature.geometry, popupContent(feature), feature);
 			if (layer.getFeatureById(feature.id) && layer.selectedFeatures.indexOf(feature) < 0) {
 				layer.selectedFeatures.push(feature);
-				layer.drawFeature(feature, "select");
+				feature.renderIntent = "select";
+				layer.drawFeature(feature);
 			}
 		}
 

@@ -402,9 +402,22 @@ describe('the detailed map over HTTP', () => {
         } finally {
             await second.close();
         }
+        // The open cache wears a ring, also once the map moved; a closed one does not.
+        const ringAfterPan = async () => {
+            await page.evaluate(() => map.pan(30, 0, { animate: false }));
+            await settled(page);
+            return page.evaluate(() => {
+                const layer = map.layers.find((l) => l.tramkel);
+                const f = layer.features.find((x) => x.tramkel.code === 'GC2MULT');
+                const p = map.getPixelFromLonLat(new OpenLayers.LonLat(f.geometry.x, f.geometry.y));
+                return layer.renderer.canvas.getImageData(Math.round(p.x) - 14, Math.round(p.y), 1, 1).data[3] > 0;
+            });
+        };
+        assert.equal(await ringAfterPan(), true, 'ring of the open cache');
         await clickCache(page, 'GC2MULT');
         assert.equal(await popupShown(page), null, 'a second click closes the popup');
         assert.doesNotMatch(page.url(), /cache=/);
+        assert.equal(await ringAfterPan(), false, 'no ring once closed');
     });
 
     it('draws tracks and routes as lines with their names', async () => {
@@ -720,4 +733,49 @@ describe('an exported single-file detailed map from disk without network', () =>
 
 describe('an exported single-file detailed map over HTTP, the web serving only tiles', () => {
     exportedChecks(exportedSession({ via: 'http', singleFile: true, web: { tilesOnly: true } }), { tilesOnly: true });
+});
+
+describe('the detailed map on a phone', () => {
+    const session = {};
+    before(async () => {
+        session.dir = h.makeTempDir();
+        const page = writeDetailedPage(session.dir, { caches: fixture.caches, tracks: fixture.tracks });
+        session.server = await h.serveDirectory(session.dir);
+        session.browser = await h.launchBrowser();
+        session.context = await session.browser.newContext({ viewport: { width: 390, height: 740 },
+            isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+        const standIns = new h.StandIns('full');
+        await session.context.route('**/*', (route) => standIns.handle(route, session.server.origin));
+        session.page = await session.context.newPage();
+        session.errors = [];
+        session.page.on('pageerror', (error) => session.errors.push(error));
+        await session.page.goto(`${session.server.origin}/${path.basename(page)}`);
+        await settled(session.page);
+    });
+    after(async () => {
+        await session.browser?.close();
+        await session.server?.close();
+        h.removeDir(session.dir);
+    });
+
+    it('takes the phone\'s width, keeps its panel on the screen and opens a popup by a tap', async () => {
+        const page = session.page;
+        const layout = await page.evaluate(() => {
+            const panel = document.querySelector('.tramkelPanel').getBoundingClientRect();
+            return { width: innerWidth, viewport: document.querySelector('meta[name=viewport]')?.content,
+                panel: panel.left >= 0 && panel.right <= innerWidth && panel.bottom <= innerHeight };
+        });
+        assert.deepEqual(layout, { width: 390, viewport: 'width=device-width, initial-scale=1', panel: true });
+        const target = (await view(page, 16, 'GC1TRAD')).find((f) => f.code === 'GC1TRAD');
+        await page.touchscreen.tap(target.x, target.y);
+        await settled(page);
+        const popup = await popupShown(page);
+        assert.equal(popup?.code, 'GC1TRAD');
+        const fits = await page.evaluate(() => {
+            const r = document.querySelector('.olPopup').getBoundingClientRect();
+            return r.left >= 0 && r.right <= innerWidth;
+        });
+        assert.ok(fits, 'the popup fits the screen');
+        assert.deepEqual(session.errors, []);
+    });
 });
