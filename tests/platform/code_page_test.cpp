@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/code_page.h"
@@ -31,6 +32,11 @@ struct DecodeCase {
     std::string input;
     std::string expected;
 };
+
+// The label names a case in the test's name and in CTest's list, not its bytes.
+void PrintTo(const DecodeCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class DecodeInput : public testing::TestWithParam<DecodeCase> {};
 
@@ -145,6 +151,10 @@ struct RefusedEncodingCase {
     std::string reason;
     std::size_t offset;
 };
+
+void PrintTo(const RefusedEncodingCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class EncodingRefusal : public testing::TestWithParam<RefusedEncodingCase> {};
 
