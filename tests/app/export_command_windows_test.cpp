@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/export_run.h"
 #include "platform/system.h"
 #include "platform/win32.h"
+#include "support/export_request.h"
 #include "support/golden.h"
 #include "support/temp_dir.h"
 #include "support/user_decimal_setting.h"
@@ -112,10 +114,12 @@ TEST_P(ExportProgram, WritesWhatTheReferenceCaseExpects) {
         test::writeBytes(output.path() / "gpx.txt", kEarlierPoi);
         test::writeBytes(output.path() / "gpx.html", kEarlierPage);
     }
-    const Outcome outcome = runExportProgram(
-        {"--dir", utf8(output.path()), "--lang",
-         golden.language == InterfaceLanguage::English ? "en" : "de", utf8(golden.input)},
-        scratch.path());
+    std::vector<std::string> arguments{"--dir", utf8(output.path())};
+    for (std::string& option : test::commandLineOptions(golden)) {
+        arguments.push_back(std::move(option));
+    }
+    arguments.push_back(utf8(golden.input));
+    const Outcome outcome = runExportProgram(arguments, scratch.path());
 
     const std::string poi = readBytes(output.path() / "gpx.txt");
     if (failureExpected) {
@@ -129,10 +133,19 @@ TEST_P(ExportProgram, WritesWhatTheReferenceCaseExpects) {
     } else {
         test::expectGoldenFile(golden, "expected.txt", poi);
         EXPECT_EQ(outcome.exitCode, 0u) << outcome.err;
-        ExportSummary counted;
-        counted.waypointCount = dataRows(poi);
-        EXPECT_EQ(outcome.out, completionMessage(counted, golden.language) + kLineEnd);
-        test::expectGoldenFile(golden, "expected.html", readBytes(output.path() / "gpx.html"));
+        // The message counts what the page shows and names what it left out: the same run in
+        // this process says what that is.
+        ExportRequest request = test::defaultRequest(utf8(golden.input), utf8(scratch.path()));
+        request.language = golden.language;
+        request.decimalSeparator = golden.decimalSeparator;
+        request.detailed = golden.detailed;
+        request.withFinals = golden.withFinals;
+        const ExportSummary summary = runExport(request).summary;
+        EXPECT_EQ(summary.waypointCount, dataRows(poi));
+        EXPECT_EQ(outcome.out, completionMessage(summary, golden.language) + kLineEnd);
+        const std::string page = readBytes(output.path() / "gpx.html");
+        test::expectGoldenFile(golden, "expected.html",
+                               golden.detailed ? test::withScriptStandIn(page) : page);
     }
 }
 

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/export_run.h"
-#include "page/single_file_assets.h"
 #include "platform/error.h"
 #include "support/export_request.h"
 #include "support/golden.h"
@@ -30,22 +29,6 @@ const fs::path kGolden = TRAMKEL_GOLDEN;
 constexpr std::string_view kEarlierPoi =
     "lat\tlon\ttitle\tdescription\ticon\ticonSize\ticonOffset\r\n";
 constexpr std::string_view kEarlierPage = "<html>earlier</html>\r\n";
-
-/// `page` with the detailed map's script, which must stand in it once, as one stand-in line.
-std::string withScriptStandIn(std::string page) {
-    std::string script;
-    for (const TextPiece& piece : detailedMapScript()) {
-        script += piece.text;
-        script += piece.endsLine ? "\r\n" : "";
-    }
-    const std::size_t at = page.find(script);
-    EXPECT_NE(at, std::string::npos) << "the page does not carry the detailed map's script";
-    if (at != std::string::npos) {
-        page.replace(at, script.size(), "// detailed_map.js\r\n");
-        EXPECT_EQ(page.find(script), std::string::npos) << "the page carries the script twice";
-    }
-    return page;
-}
 
 class Golden : public testing::TestWithParam<std::string> {};
 
@@ -82,7 +65,7 @@ TEST_P(Golden, WritesTheExpectedFiles) {
     } else {
         const std::string page = readBytes(output.path() / "gpx.html");
         test::expectGoldenFile(golden, "expected.html",
-                               golden.detailed ? withScriptStandIn(page) : page);
+                               golden.detailed ? test::withScriptStandIn(page) : page);
         test::expectGoldenFile(golden, "expected.txt", readBytes(output.path() / "gpx.txt"));
     }
     EXPECT_EQ(readBytes(request.gpxPath), input) << "the input was changed";

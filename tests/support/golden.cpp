@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "page/single_file_assets.h"
 #include "platform/system.h"
 #include "support/temp_dir.h"
 
@@ -96,6 +97,33 @@ std::string withNeutralPaths(std::string text,
         }
     }
     return text;
+}
+
+std::string withScriptStandIn(std::string page) {
+    std::string script;
+    for (const TextPiece& piece : detailedMapScript()) {
+        script += piece.text;
+        script += piece.endsLine ? "\r\n" : "";
+    }
+    const std::size_t at = page.find(script);
+    EXPECT_NE(at, std::string::npos) << "the page does not carry the detailed map's script";
+    if (at != std::string::npos) {
+        page.replace(at, script.size(), "// detailed_map.js\r\n");
+        EXPECT_EQ(page.find(script), std::string::npos) << "the page carries the script twice";
+    }
+    return page;
+}
+
+std::vector<std::string> commandLineOptions(const GoldenCase& golden) {
+    std::vector<std::string> options{"--lang",
+                                     golden.language == InterfaceLanguage::English ? "en" : "de"};
+    if (golden.detailed) {
+        options.emplace_back("--detailed");
+    }
+    if (golden.withFinals) {
+        options.emplace_back("--with-finals");
+    }
+    return options;
 }
 
 }  // namespace tramkel::test

@@ -35,6 +35,14 @@ GoldenCase goldenCase(const std::filesystem::path& root, const std::string& name
 void expectGoldenFile(const GoldenCase& golden, const std::string& fileName,
                       const std::string& actual);
 
+/// `page`, a detailed map as a run writes it, with the map's script (which must stand in it once)
+/// as the one line "// detailed_map.js", as the expected pages hold it: the cases say what the
+/// program writes, not what the script holds.
+std::string withScriptStandIn(std::string page);
+
+/// The options a case's run takes on the command line, besides the folder and the input file.
+std::vector<std::string> commandLineOptions(const GoldenCase& golden);
+
 /// `text` with each folder (UTF-8) of `standIns` written as its stand-in ("<output>", "<golden>")
 /// and the directory separator as "/": a failure's text as expected-failure.txt holds it, the
 /// same on every machine.
