@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# What the browser benchmarks share: the programs built, the browser tests' packages set up,
+# generated pocket-query-style files, and the Node.js script that measures them run with the
+# build's addresses and Chromium.
+#
+# Usage: bench/browser_bench.sh SCRIPT RUNS "SIZES" [--runs N] [CACHES...]
+#        SCRIPT is the measuring script in bench/; RUNS and SIZES are its defaults.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+script=$1
+runs=$2
+read -r -a sizes <<<"$3"
+shift 3
+if [ "${1:-}" = "--runs" ]; then
+    runs=$2
+    shift 2
+fi
+[ $# -eq 0 ] || sizes=("$@")
+
+build=build/default
+cmake --build --preset default --target tramkel-export tramkel-bench-generate >&2
+[ -d "$build/tests/browser/node_modules" ] ||
+    ctest --test-dir "$build" -R browser_npm_ci --output-on-failure >&2
+cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tramkel-page-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+files=()
+for caches in "${sizes[@]}"; do
+    "$build/bench/tramkel-bench-generate" "$caches" "$work/$caches.gpx"
+    files+=("$work/$caches.gpx")
+done
+
+NODE_PATH=$build/tests/browser/node_modules \
+TRAMKEL_EXPORT=$build/src/tramkel-export \
+TRAMKEL_CHROMIUM=$(cache TRAMKEL_CHROMIUM) \
+TRAMKEL_OPENLAYERS_DIR=$(cache TRAMKEL_OPENLAYERS_DIR) \
+TRAMKEL_OPENLAYERS_URL=$(cache TRAMKEL_OPENLAYERS_URL) \
+TRAMKEL_MARKER_IMAGES_URL=$(cache TRAMKEL_MARKER_IMAGES_URL) \
+TRAMKEL_OSM_LAYERS_URL=$(cache TRAMKEL_OSM_LAYERS_URL) \
+TRAMKEL_BANNER_SITE=$(cache TRAMKEL_BANNER_SITE) \
+    node "bench/$script" "$runs" "${files[@]}"
