@@ -79,22 +79,23 @@ const char* findNotable(const char* p, const char* end, char a, char b, char c) 
     const __m128i vc = _mm_set1_epi8(c);
     const __m128i lead = _mm_set1_epi8(static_cast<char>(0xEF));
     const __m128i lastControl = _mm_set1_epi8(0x1F);
-    const __m128i tab = _mm_set1_epi8('\t');
-    const __m128i lineFeed = _mm_set1_epi8('\n');
-    const __m128i carriageReturn = _mm_set1_epi8('\r');
     while (end - p >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i wanted =
+        // Tab, line feed and carriage return count as controls here: most blocks hold none of
+        // the candidates, and only those that do pay for telling the allowed three apart.
+        const __m128i candidate =
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)),
-                         _mm_or_si128(_mm_cmpeq_epi8(v, vc), _mm_cmpeq_epi8(v, lead)));
-        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, lastControl), v);
-        const __m128i allowed =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lineFeed)),
-                         _mm_cmpeq_epi8(v, carriageReturn));
-        const int mask =
-            _mm_movemask_epi8(_mm_or_si128(wanted, _mm_andnot_si128(allowed, control)));
-        if (mask != 0) {
-            return p + std::countr_zero(static_cast<unsigned>(mask));
+                         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, vc), _mm_cmpeq_epi8(v, lead)),
+                                      _mm_cmpeq_epi8(_mm_min_epu8(v, lastControl), v)));
+        if (int mask = _mm_movemask_epi8(candidate); mask != 0) {
+            const __m128i allowed =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
+                                          _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                             _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+            mask &= ~_mm_movemask_epi8(allowed);
+            if (mask != 0) {
+                return p + std::countr_zero(static_cast<unsigned>(mask));
+            }
         }
         p += 16;
     }
