@@ -71,8 +71,10 @@ bool isNotable(unsigned char c) {
     return isForbiddenControl(c) || c == 0xEF;
 }
 
-/// The first byte from `p` on that is `a`, `b` or `c` or notable, or `end`.
-const char* findNotable(const char* p, const char* end, char a, char b, char c) {
+/// The first byte from `p` on that is `a`, `b` or `c` or notable, or `end`. The bytes looked for
+/// are constants, so that a call sets up no more than it needs.
+template <char a, char b = a, char c = b>
+const char* findNotable(const char* p, const char* end) {
 #if defined(__SSE2__)
     const __m128i va = _mm_set1_epi8(a);
     const __m128i vb = _mm_set1_epi8(b);
@@ -289,7 +291,7 @@ const char* WellFormednessCheck::quoted(const char* p, const char* reason) const
     const char quote = *p;
     const char* q = p + 1;
     for (;;) {
-        q = findNotable(q, end_, quote, quote, quote);
+        q = quote == '"' ? findNotable<'"'>(q, end_) : findNotable<'\''>(q, end_);
         if (q == end_) {
             fail(p, reason);
         }
@@ -333,7 +335,7 @@ void WellFormednessCheck::run() {
 
 /// Character data inside the root element up to the next markup, and that markup.
 const char* WellFormednessCheck::content(const char* p) {
-    const char* q = findNotable(p, end_, '<', '&', ']');
+    const char* q = findNotable<'<', '&', ']'>(p, end_);
     if (q == end_) {
         return q;
     }
@@ -457,7 +459,8 @@ const char* WellFormednessCheck::attributeValue(const char* p, char quote,
                                                 const char* unterminated) const {
     const char* start = p - 1;
     for (;;) {
-        p = findNotable(p, end_, quote, '<', '&');
+        p = quote == '"' ? findNotable<'"', '<', '&'>(p, end_)
+                         : findNotable<'\'', '<', '&'>(p, end_);
         if (p == end_) {
             fail(start, unterminated);
         }
@@ -476,7 +479,7 @@ const char* WellFormednessCheck::endTag(const char* p) {
     // checked, and white space: here only the characters XML allows nowhere are looked for.
     const char* q = p + 2;
     for (;;) {
-        q = findNotable(q, end_, '>', '<', '<');
+        q = findNotable<'>', '<'>(q, end_);
         if (q == end_ || *q == '<') {
             fail(p, "Fehlerhaftes End-Tag");
         }
@@ -523,6 +526,12 @@ const char* WellFormednessCheck::reference(const char* p) const {
         }
         return q + 1;
     }
+    // Text escaped by its writer holds little else than these.
+    for (const std::string_view predefined : {"lt;", "gt;", "amp;", "quot;", "apos;"}) {
+        if (startsWith(q, predefined)) {
+            return q + predefined.size();
+        }
+    }
     const char* nameEnd = scanName(q, true);
     if (nameEnd == q || !at(nameEnd, ';')) {
         fail(p, "„&“ ohne Entitätsverweis (als Text „&amp;“)");
@@ -558,7 +567,7 @@ void WellFormednessCheck::undeclaredEntity(const char* p, std::string_view name,
 const char* WellFormednessCheck::comment(const char* p) const {
     const char* q = p + 4;
     for (;;) {
-        q = findNotable(q, end_, '-', '-', '-');
+        q = findNotable<'-'>(q, end_);
         if (q == end_) {
             fail(p, "Fehlerhafter Kommentar");
         }
@@ -586,7 +595,7 @@ const char* WellFormednessCheck::processingInstruction(const char* p) const {
     }
     q = requireSpace(q, "Fehlerhafte Verarbeitungsanweisung");
     for (;;) {
-        q = findNotable(q, end_, '?', '?', '?');
+        q = findNotable<'?'>(q, end_);
         if (q == end_) {
             fail(p, "Fehlerhafte Verarbeitungsanweisung");
         }
@@ -603,7 +612,7 @@ const char* WellFormednessCheck::processingInstruction(const char* p) const {
 const char* WellFormednessCheck::cdataSection(const char* p) const {
     const char* q = p + 9;
     for (;;) {
-        q = findNotable(q, end_, ']', ']', ']');
+        q = findNotable<']'>(q, end_);
         if (q == end_) {
             fail(p, "Fehlerhafter CDATA-Abschnitt");
         }

@@ -76,5 +76,42 @@ TEST(FindWellFormednessFault, TakesAllowedCharactersBesideLineBreaksAsTheyAre) {
     }
 }
 
+TEST(FindWellFormednessFault, TellsPredefinedEntitiesFromNamesThatOnlyBeginLikeThem) {
+    const std::string undeclared = "“ ist nicht deklariert";
+    const std::string noReference = "„&“ ohne Entitätsverweis (als Text „&amp;“)";
+    const struct {
+        std::string_view reference;
+        std::string reason;  // empty when the reference is good
+    } cases[] = {
+        {"&lt;", ""},
+        {"&gt;", ""},
+        {"&amp;", ""},
+        {"&quot;", ""},
+        {"&apos;", ""},
+        {"&#60;", ""},
+        {"&ltx;", "Die Entität „ltx" + undeclared},
+        {"&amp2;", "Die Entität „amp2" + undeclared},
+        {"&LT;", "Die Entität „LT" + undeclared},
+        {"&quo;", "Die Entität „quo" + undeclared},
+        {"&lt", noReference},
+        {"&apos", noReference},
+        {"&amp ;", noReference},
+    };
+    for (const auto& c : cases) {
+        for (const Surrounding& surrounding : {kSurroundings[0], kSurroundings[1]}) {
+            const std::string text =
+                surrounding.before + "ab" + std::string(c.reference) + "cd" + surrounding.after;
+            const auto fault = findWellFormednessFault(text);
+            if (c.reason.empty()) {
+                EXPECT_FALSE(fault.has_value()) << c.reference << " in " << surrounding.name;
+                continue;
+            }
+            ASSERT_TRUE(fault.has_value()) << c.reference << " in " << surrounding.name;
+            EXPECT_EQ(fault->reason, c.reason) << c.reference << " in " << surrounding.name;
+            EXPECT_EQ(fault->offset, surrounding.before.size() + 2) << c.reference;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tramkel
