@@ -115,22 +115,21 @@ const char* skipAsciiNameChars(const char* p, const char* end) {
     const __m128i lowerCase = _mm_set1_epi8(0x20);
     const __m128i letterA = _mm_set1_epi8('a');
     const __m128i lastLetter = _mm_set1_epi8('z' - 'a');
-    const __m128i digitZero = _mm_set1_epi8('0');
-    const __m128i lastDigit = _mm_set1_epi8(9);
-    const __m128i point = _mm_set1_epi8('.');
+    // "-", ".", the digits and ":" lie in one range, together with "/".
     const __m128i hyphen = _mm_set1_epi8('-');
+    const __m128i lastOfRange = _mm_set1_epi8(':' - '-');
+    const __m128i slash = _mm_set1_epi8('/');
     const __m128i underscore = _mm_set1_epi8('_');
-    const __m128i colon = _mm_set1_epi8(':');
     while (end - p >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        // Unsigned distances from the first letter and the first digit: in range or not.
+        // Unsigned distances from the first letter and from "-": in range or not.
         const __m128i letter = _mm_sub_epi8(_mm_or_si128(v, lowerCase), letterA);
-        const __m128i digit = _mm_sub_epi8(v, digitZero);
+        const __m128i punctuation = _mm_sub_epi8(v, hyphen);
         const __m128i name = _mm_or_si128(
             _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(letter, lastLetter), letter),
-                         _mm_cmpeq_epi8(_mm_min_epu8(digit, lastDigit), digit)),
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, point), _mm_cmpeq_epi8(v, hyphen)),
-                         _mm_or_si128(_mm_cmpeq_epi8(v, underscore), _mm_cmpeq_epi8(v, colon))));
+                         _mm_cmpeq_epi8(v, underscore)),
+            _mm_andnot_si128(_mm_cmpeq_epi8(v, slash),
+                             _mm_cmpeq_epi8(_mm_min_epu8(punctuation, lastOfRange), punctuation)));
         const int mask = ~_mm_movemask_epi8(name) & 0xFFFF;
         if (mask != 0) {
             return p + std::countr_zero(static_cast<unsigned>(mask));

@@ -76,6 +76,21 @@ TEST(FindWellFormednessFault, TakesAllowedCharactersBesideLineBreaksAsTheyAre) {
     }
 }
 
+TEST(FindWellFormednessFault, TakesEveryAsciiNameCharacterAndNoOtherWhereverItStands) {
+    const std::string_view nameCharacters =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-_:";
+    for (int c = 0x20; c < 0x7F; ++c) {
+        const bool nameCharacter = nameCharacters.find(static_cast<char>(c)) != std::string::npos;
+        for (std::size_t at = 1; at < 33; ++at) {
+            std::string attribute(40, 'n');
+            attribute[at] = static_cast<char>(c);
+            const std::string text = "<r " + attribute + "=\"1\"/>";
+            EXPECT_EQ(findWellFormednessFault(text).has_value(), !nameCharacter)
+                << "character " << static_cast<char>(c) << " at " << at;
+        }
+    }
+}
+
 TEST(FindWellFormednessFault, TellsPredefinedEntitiesFromNamesThatOnlyBeginLikeThem) {
     const std::string undeclared = "“ ist nicht deklariert";
     const std::string noReference = "„&“ ohne Entitätsverweis (als Text „&amp;“)";
