@@ -32,9 +32,11 @@ std::string_view trimmed(std::string_view text) {
 /// Writes every tab, CR and LF from `start` on as a blank: each would break the row apart for the
 /// text layer, a tab by adding a field, CR or LF by ending the row early.
 void blankOutBreaks(std::string& line, std::size_t start) {
-    std::replace_if(
-        line.begin() + static_cast<std::ptrdiff_t>(start), line.end(),
-        [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+    // Every byte is written back, changed or not: a loop without a branch per byte is one the
+    // compiler can do many bytes at a time.
+    std::transform(line.begin() + static_cast<std::ptrdiff_t>(start), line.end(),
+                   line.begin() + static_cast<std::ptrdiff_t>(start),
+                   [](char c) { return c == '\t' || c == '\r' || c == '\n' ? ' ' : c; });
 }
 
 }  // namespace

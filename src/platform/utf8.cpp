@@ -1,8 +1,13 @@
 #include "platform/utf8.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <iterator>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <utf8.h>
 
@@ -41,6 +46,23 @@ std::size_t maximalSubpart(std::string_view s) {
     return i;
 }
 
+/// The first byte from `p` on that is not ASCII, or `end`.
+const char* skipAscii(const char* p, const char* end) {
+#if defined(__SSE2__)
+    while (end - p >= 16) {
+        const int mask = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+        if (mask != 0) {
+            return p + std::countr_zero(static_cast<unsigned>(mask));
+        }
+        p += 16;
+    }
+#endif
+    while (p < end && static_cast<unsigned char>(*p) < 0x80) {
+        ++p;
+    }
+    return p;
+}
+
 }  // namespace
 
 Utf8Char decodeUtf8(std::string_view s) {
@@ -60,9 +82,27 @@ Utf8Char decodeUtf8(std::string_view s) {
 }
 
 std::size_t firstInvalidUtf8(std::string_view s) {
-    const char* const invalid = utf8::find_invalid(s.data(), s.data() + s.size());
-    return invalid == s.data() + s.size() ? std::string_view::npos
-                                          : static_cast<std::size_t>(invalid - s.data());
+    // Every line written goes through here, and most of it is ASCII: runs of it are passed over
+    // sixteen bytes at a time, and only the runs of other bytes are validated. A sequence cannot
+    // reach past such a run, since an ASCII byte ends it either way, so each run shows its own
+    // faults just as the whole text would.
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    for (;;) {
+        p = skipAscii(p, end);
+        if (p == end) {
+            return std::string_view::npos;
+        }
+        const char* runEnd = p;
+        while (runEnd < end && static_cast<unsigned char>(*runEnd) >= 0x80) {
+            ++runEnd;
+        }
+        const char* const invalid = utf8::find_invalid(p, runEnd);
+        if (invalid != runEnd) {
+            return static_cast<std::size_t>(invalid - s.data());
+        }
+        p = runEnd;
+    }
 }
 
 void appendUtf8(std::string& out, char32_t code) {

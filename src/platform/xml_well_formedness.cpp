@@ -71,30 +71,33 @@ bool isNotable(unsigned char c) {
     return isForbiddenControl(c) || c == 0xEF;
 }
 
-/// The first byte from `p` on that is `a`, `b` or `c` or notable, or `end`.
-const char* findNotable(const char* p, const char* end, char a, char b, char c) {
+/// The first byte from `p` on that is `a`, `b` or `c` or notable, or `end`. The bytes looked for
+/// are constants, so that a call sets up no more than it needs.
+template <char a, char b = a, char c = b>
+const char* findNotable(const char* p, const char* end) {
 #if defined(__SSE2__)
     const __m128i va = _mm_set1_epi8(a);
     const __m128i vb = _mm_set1_epi8(b);
     const __m128i vc = _mm_set1_epi8(c);
     const __m128i lead = _mm_set1_epi8(static_cast<char>(0xEF));
     const __m128i lastControl = _mm_set1_epi8(0x1F);
-    const __m128i tab = _mm_set1_epi8('\t');
-    const __m128i lineFeed = _mm_set1_epi8('\n');
-    const __m128i carriageReturn = _mm_set1_epi8('\r');
     while (end - p >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i wanted =
+        // Tab, line feed and carriage return count as controls here: most blocks hold none of
+        // the candidates, and only those that do pay for telling the allowed three apart.
+        const __m128i candidate =
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)),
-                         _mm_or_si128(_mm_cmpeq_epi8(v, vc), _mm_cmpeq_epi8(v, lead)));
-        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, lastControl), v);
-        const __m128i allowed =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lineFeed)),
-                         _mm_cmpeq_epi8(v, carriageReturn));
-        const int mask =
-            _mm_movemask_epi8(_mm_or_si128(wanted, _mm_andnot_si128(allowed, control)));
-        if (mask != 0) {
-            return p + std::countr_zero(static_cast<unsigned>(mask));
+                         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, vc), _mm_cmpeq_epi8(v, lead)),
+                                      _mm_cmpeq_epi8(_mm_min_epu8(v, lastControl), v)));
+        if (int mask = _mm_movemask_epi8(candidate); mask != 0) {
+            const __m128i allowed =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
+                                          _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                             _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+            mask &= ~_mm_movemask_epi8(allowed);
+            if (mask != 0) {
+                return p + std::countr_zero(static_cast<unsigned>(mask));
+            }
         }
         p += 16;
     }
@@ -112,22 +115,21 @@ const char* skipAsciiNameChars(const char* p, const char* end) {
     const __m128i lowerCase = _mm_set1_epi8(0x20);
     const __m128i letterA = _mm_set1_epi8('a');
     const __m128i lastLetter = _mm_set1_epi8('z' - 'a');
-    const __m128i digitZero = _mm_set1_epi8('0');
-    const __m128i lastDigit = _mm_set1_epi8(9);
-    const __m128i point = _mm_set1_epi8('.');
+    // "-", ".", the digits and ":" lie in one range, together with "/".
     const __m128i hyphen = _mm_set1_epi8('-');
+    const __m128i lastOfRange = _mm_set1_epi8(':' - '-');
+    const __m128i slash = _mm_set1_epi8('/');
     const __m128i underscore = _mm_set1_epi8('_');
-    const __m128i colon = _mm_set1_epi8(':');
     while (end - p >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        // Unsigned distances from the first letter and the first digit: in range or not.
+        // Unsigned distances from the first letter and from "-": in range or not.
         const __m128i letter = _mm_sub_epi8(_mm_or_si128(v, lowerCase), letterA);
-        const __m128i digit = _mm_sub_epi8(v, digitZero);
+        const __m128i punctuation = _mm_sub_epi8(v, hyphen);
         const __m128i name = _mm_or_si128(
             _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(letter, lastLetter), letter),
-                         _mm_cmpeq_epi8(_mm_min_epu8(digit, lastDigit), digit)),
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, point), _mm_cmpeq_epi8(v, hyphen)),
-                         _mm_or_si128(_mm_cmpeq_epi8(v, underscore), _mm_cmpeq_epi8(v, colon))));
+                         _mm_cmpeq_epi8(v, underscore)),
+            _mm_andnot_si128(_mm_cmpeq_epi8(v, slash),
+                             _mm_cmpeq_epi8(_mm_min_epu8(punctuation, lastOfRange), punctuation)));
         const int mask = ~_mm_movemask_epi8(name) & 0xFFFF;
         if (mask != 0) {
             return p + std::countr_zero(static_cast<unsigned>(mask));
@@ -288,7 +290,7 @@ const char* WellFormednessCheck::quoted(const char* p, const char* reason) const
     const char quote = *p;
     const char* q = p + 1;
     for (;;) {
-        q = findNotable(q, end_, quote, quote, quote);
+        q = quote == '"' ? findNotable<'"'>(q, end_) : findNotable<'\''>(q, end_);
         if (q == end_) {
             fail(p, reason);
         }
@@ -332,7 +334,7 @@ void WellFormednessCheck::run() {
 
 /// Character data inside the root element up to the next markup, and that markup.
 const char* WellFormednessCheck::content(const char* p) {
-    const char* q = findNotable(p, end_, '<', '&', ']');
+    const char* q = findNotable<'<', '&', ']'>(p, end_);
     if (q == end_) {
         return q;
     }
@@ -456,7 +458,8 @@ const char* WellFormednessCheck::attributeValue(const char* p, char quote,
                                                 const char* unterminated) const {
     const char* start = p - 1;
     for (;;) {
-        p = findNotable(p, end_, quote, '<', '&');
+        p = quote == '"' ? findNotable<'"', '<', '&'>(p, end_)
+                         : findNotable<'\'', '<', '&'>(p, end_);
         if (p == end_) {
             fail(start, unterminated);
         }
@@ -475,7 +478,7 @@ const char* WellFormednessCheck::endTag(const char* p) {
     // checked, and white space: here only the characters XML allows nowhere are looked for.
     const char* q = p + 2;
     for (;;) {
-        q = findNotable(q, end_, '>', '<', '<');
+        q = findNotable<'>', '<'>(q, end_);
         if (q == end_ || *q == '<') {
             fail(p, "Fehlerhaftes End-Tag");
         }
@@ -522,6 +525,12 @@ const char* WellFormednessCheck::reference(const char* p) const {
         }
         return q + 1;
     }
+    // Text escaped by its writer holds little else than these.
+    for (const std::string_view predefined : {"lt;", "gt;", "amp;", "quot;", "apos;"}) {
+        if (startsWith(q, predefined)) {
+            return q + predefined.size();
+        }
+    }
     const char* nameEnd = scanName(q, true);
     if (nameEnd == q || !at(nameEnd, ';')) {
         fail(p, "„&“ ohne Entitätsverweis (als Text „&amp;“)");
@@ -557,7 +566,7 @@ void WellFormednessCheck::undeclaredEntity(const char* p, std::string_view name,
 const char* WellFormednessCheck::comment(const char* p) const {
     const char* q = p + 4;
     for (;;) {
-        q = findNotable(q, end_, '-', '-', '-');
+        q = findNotable<'-'>(q, end_);
         if (q == end_) {
             fail(p, "Fehlerhafter Kommentar");
         }
@@ -585,7 +594,7 @@ const char* WellFormednessCheck::processingInstruction(const char* p) const {
     }
     q = requireSpace(q, "Fehlerhafte Verarbeitungsanweisung");
     for (;;) {
-        q = findNotable(q, end_, '?', '?', '?');
+        q = findNotable<'?'>(q, end_);
         if (q == end_) {
             fail(p, "Fehlerhafte Verarbeitungsanweisung");
         }
@@ -602,7 +611,7 @@ const char* WellFormednessCheck::processingInstruction(const char* p) const {
 const char* WellFormednessCheck::cdataSection(const char* p) const {
     const char* q = p + 9;
     for (;;) {
-        q = findNotable(q, end_, ']', ']', ']');
+        q = findNotable<']'>(q, end_);
         if (q == end_) {
             fail(p, "Fehlerhafter CDATA-Abschnitt");
         }
