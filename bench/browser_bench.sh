@@ -32,6 +32,9 @@ for caches in "${sizes[@]}"; do
     files+=("$work/$caches.gpx")
 done
 
+# Chromium keeps its crash reports and settings per user: here they go with the files.
+XDG_CONFIG_HOME=$work/config \
+XDG_CACHE_HOME=$work/cache \
 NODE_PATH=$build/tests/browser/node_modules \
 TRAMKEL_EXPORT=$build/src/tramkel-export \
 TRAMKEL_CHROMIUM=$(cache TRAMKEL_CHROMIUM) \
