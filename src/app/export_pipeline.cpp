@@ -1,8 +1,8 @@
 #include "app/export_pipeline.h"
 
-#include <algorithm>
 #include <new>
 
+#include "gpx/extent.h"
 #include "gpx/waypoints.h"
 #include "page/detailed_poi_file.h"
 #include "page/page_writer.h"
@@ -26,55 +26,14 @@ ExportSummary readInto(const GpxSource& source, const GpxReadOptions& options,
     }
 }
 
-/// Where the waypoints a map shows and its tracks lie.
-class ShownExtent {
-  public:
-    void addWaypoint(double latitude, double longitude) {
-        ++waypoints_;
-        // A running mean: sums of far-off numbers could overflow.
-        centreLatitude_ += (latitude - centreLatitude_) / static_cast<double>(waypoints_);
-        centreLongitude_ += (longitude - centreLongitude_) / static_cast<double>(waypoints_);
-        addPoint(latitude, longitude);
-    }
-
-    void addPoint(double latitude, double longitude) {
-        if (!any_) {
-            minLatitude_ = maxLatitude_ = latitude;
-            minLongitude_ = maxLongitude_ = longitude;
-            any_ = true;
-        }
-        minLatitude_ = std::min(minLatitude_, latitude);
-        maxLatitude_ = std::max(maxLatitude_, latitude);
-        minLongitude_ = std::min(minLongitude_, longitude);
-        maxLongitude_ = std::max(maxLongitude_, longitude);
-    }
-
-    /// `summary` with the bounds, centre and count of what is shown alone.
-    ExportSummary appliedTo(ExportSummary summary) const {
-        summary.minLatitude = minLatitude_;
-        summary.minLongitude = minLongitude_;
-        summary.maxLatitude = maxLatitude_;
-        summary.maxLongitude = maxLongitude_;
-        summary.centreLatitude = centreLatitude_;
-        summary.centreLongitude = centreLongitude_;
-        summary.waypointCount = waypoints_;
-        return summary;
-    }
-
-  private:
-    std::size_t waypoints_ = 0;
-    bool any_ = false;
-    double centreLatitude_ = 0, centreLongitude_ = 0;
-    double minLatitude_ = 0, maxLatitude_ = 0, minLongitude_ = 0, maxLongitude_ = 0;
-};
-
 ExportSummary exportDetailedMap(const GpxSource& source, const ExportSettings& settings,
                                 LineSink* poi, LineSink& page) {
     // A single page keeps the rows until the page that carries them is written.
     CarriedPoiRows carried;
     DetailedPoiRowWriter rows(settings.singleFile ? carried : *poi, settings.withFinals);
     TrackScriptLines tracks;
-    ShownExtent shown;
+    Extent shownWaypoints;  // the centre and the count
+    Extent shownPoints;     // the bounds: waypoints and track points
     std::size_t leftOut = 0;
     GpxReadOptions options;
     options.decimalSeparator = settings.decimalSeparator;
@@ -82,12 +41,13 @@ ExportSummary exportDetailedMap(const GpxSource& source, const ExportSettings& s
     options.tracks = [&](const TrackLine& line) {
         tracks.add(line);
         for (const TrackPoint& point : line.points) {
-            shown.addPoint(point.latitude, point.longitude);
+            shownPoints.add(point.latitude, point.longitude);
         }
     };
     ExportSummary summary = readInto(source, options, [&](const Waypoint& waypoint) {
         if (rows.writeRow(waypoint)) {
-            shown.addWaypoint(waypoint.latitude, waypoint.longitude);
+            shownWaypoints.add(waypoint.latitude, waypoint.longitude);
+            shownPoints.add(waypoint.latitude, waypoint.longitude);
         } else {
             ++leftOut;
         }
@@ -95,7 +55,16 @@ ExportSummary exportDetailedMap(const GpxSource& source, const ExportSettings& s
     if (leftOut > 0) {
         // The file's bounds and the centre of all its waypoints would still point at a final
         // location left out: the map opens on what it shows, and counts only that.
-        summary = shown.appliedTo(summary);
+        ExportSummary shown;  // bounds and centre at 0,0 while nothing is shown
+        shownPoints.complete(shown, false);
+        shownWaypoints.complete(shown, true);
+        summary.minLatitude = shown.minLatitude;
+        summary.minLongitude = shown.minLongitude;
+        summary.maxLatitude = shown.maxLatitude;
+        summary.maxLongitude = shown.maxLongitude;
+        summary.centreLatitude = shown.centreLatitude;
+        summary.centreLongitude = shown.centreLongitude;
+        summary.waypointCount = shownWaypoints.count();
         summary.finalLocationsLeftOut = leftOut;
     }
 

@@ -1,31 +1,16 @@
 #include "gpx/waypoints.h"
 
-#include <algorithm>
-#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "gpx/extent.h"
 #include "gpx/found_dates.h"
 #include "gpx/number_reading.h"
 #include "platform/error.h"
 
 namespace tramkel {
 namespace {
-
-// A coordinate may be any finite number, so the sum of two can overflow where their mean cannot.
-// The same sum scaled down by a power of two (exact for every double) has room for 2^64 of them.
-constexpr double kOverflowScale = 0x1p-64;
-
-/// The mean of `count` values (at least two) from their sum, or from their scaled sum when the
-/// plain one overflowed; it lies between the smallest and the largest value.
-double meanOf(double sum, double scaledSum, std::size_t count, double smallest, double largest) {
-    const auto n = static_cast<double>(count);
-    if (std::isfinite(sum)) {
-        return sum / n;
-    }
-    return std::clamp(scaledSum / n / kOverflowScale, smallest, largest);
-}
 
 /// The text of `element`'s first child that `path` selects, or nothing.
 std::optional<std::string_view> childText(XmlNode element, const XmlPath& path,
@@ -74,55 +59,6 @@ bool readBoundsOf(XmlNode element, char decimalSeparator, ExportSummary& summary
         return false;
     }
 }
-
-/// Bounds from the file, and the sums and extent of the waypoints for the centre and for when
-/// the file states no usable bounds.
-class Extent {
-  public:
-    bool empty() const { return count_ == 0; }
-
-    void add(double latitude, double longitude) {
-        latitudeSum_ += latitude;
-        longitudeSum_ += longitude;
-        scaledLatitudeSum_ += latitude * kOverflowScale;
-        scaledLongitudeSum_ += longitude * kOverflowScale;
-        if (count_ == 0) {
-            minLatitude_ = maxLatitude_ = latitude;
-            minLongitude_ = maxLongitude_ = longitude;
-        } else {
-            minLatitude_ = std::min(minLatitude_, latitude);
-            maxLatitude_ = std::max(maxLatitude_, latitude);
-            minLongitude_ = std::min(minLongitude_, longitude);
-            maxLongitude_ = std::max(maxLongitude_, longitude);
-        }
-        ++count_;
-    }
-
-    /// Sets the centre and, unless the file stated its bounds, the extent.
-    void complete(ExportSummary& summary, bool boundsStated) const {
-        summary.centreLatitude = count_ > 1 ? meanOf(latitudeSum_, scaledLatitudeSum_, count_,
-                                                     minLatitude_, maxLatitude_)
-                                            : latitudeSum_;
-        summary.centreLongitude = count_ > 1 ? meanOf(longitudeSum_, scaledLongitudeSum_, count_,
-                                                      minLongitude_, maxLongitude_)
-                                             : longitudeSum_;
-        // A map zoomed to the sea at 0,0 helps nobody: without stated bounds, show the points.
-        if (!boundsStated && count_ > 0) {
-            summary.minLatitude = minLatitude_;
-            summary.minLongitude = minLongitude_;
-            summary.maxLatitude = maxLatitude_;
-            summary.maxLongitude = maxLongitude_;
-        }
-    }
-
-  private:
-    std::size_t count_ = 0;
-    double latitudeSum_ = 0;
-    double longitudeSum_ = 0;
-    double scaledLatitudeSum_ = 0;  ///< the sums scaled down, for when they overflow
-    double scaledLongitudeSum_ = 0;
-    double minLatitude_ = 0, maxLatitude_ = 0, minLongitude_ = 0, maxLongitude_ = 0;
-};
 
 /// Whether coordinates mean "no position": Cachebox writes a child waypoint without coordinates
 /// at 0,0, c:geo with both attributes empty. Either would put a marker off the coast of Africa
