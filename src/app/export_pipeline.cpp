@@ -18,9 +18,7 @@ namespace {
 ExportSummary readInto(const GpxSource& source, const GpxReadOptions& options,
                        const WaypointSink& sink) {
     try {
-        XmlDocumentService document;
-        loadGpxDocument(source, document);
-        return readWaypoints(document, options, sink);
+        return readGpx(source, options, sink);
     } catch (const std::bad_alloc&) {
         throw Error("Der Arbeitsspeicher reicht nicht, um die Datei " + source.name + " zu lesen");
     }

@@ -164,7 +164,12 @@ GpxSource GpxSource::inMemory(std::string name, std::string_view bytes) {
     return GpxSource{std::move(name), [bytes] { return std::string(bytes); }};
 }
 
-void loadGpxDocument(const GpxSource& source, XmlDocumentService& document) {
+namespace {
+
+/// Reads and decodes the text of `source`, and hands it to `parse`, turning a parse failure into
+/// the user's message.
+template <typename Parse>
+void parseGpxText(const GpxSource& source, Parse parse) {
     const auto refusal = [&](const XmlParseError& failure, std::string_view text) {
         return Error("Die Datei " + source.name +
                      " ist keine gültige GPX-Datei: " + failure.reason() + " in Zeile " +
@@ -178,8 +183,7 @@ void loadGpxDocument(const GpxSource& source, XmlDocumentService& document) {
         throw refusal(failure, source.readBytes());
     }
     try {
-        // The text is checked as the file holds it; the rewrite only ever meets well-formed text.
-        document.loadXml(std::move(text), rewriteRootStartTag);
+        parse(std::move(text));
     } catch (const XmlParseError& failure) {
         // The parser works in place and has changed its copy of the text; the line is counted in
         // the text as it was handed over.
@@ -187,6 +191,28 @@ void loadGpxDocument(const GpxSource& source, XmlDocumentService& document) {
         prepareGpxText(original);
         throw refusal(failure, original);
     }
+}
+
+}  // namespace
+
+void loadGpxDocument(const GpxSource& source, XmlDocumentService& document) {
+    parseGpxText(source, [&](std::string text) {
+        // The text is checked as the file holds it; the rewrite only ever meets well-formed text.
+        document.loadXml(std::move(text), rewriteRootStartTag);
+    });
+}
+
+ExportSummary readGpx(const GpxSource& source, const GpxReadOptions& options,
+                      const WaypointSink& sink) {
+    GpxReader reader(options, sink);
+    parseGpxText(source, [&](std::string text) {
+        // The root's start tag is never parsed here, so it needs no rewriting.
+        XmlDocumentService document;
+        document.readRootChildren(std::move(text), [&](std::string_view root, XmlNode child) {
+            reader.readRootChild(root, child);
+        });
+    });
+    return reader.finish();
 }
 
 }  // namespace tramkel

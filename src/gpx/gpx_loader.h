@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "gpx/waypoints.h"
 #include "platform/xml_document_service.h"
 
 namespace tramkel {
@@ -37,5 +38,12 @@ struct GpxSource {
 /// Reads the text of `source` and parses it into `document`. Throws Error when the text cannot
 /// be read or is not well-formed (naming the source, the parser's reason and the line).
 void loadGpxDocument(const GpxSource& source, XmlDocumentService& document);
+
+/// Reads the text of `source` and its waypoints as loadGpxDocument and readWaypoints do together,
+/// with the same results and failures, but one child of the root at a time: the tree of the whole
+/// file is never built, and the check and the parse pass each part of the text while it is in
+/// the cache.
+ExportSummary readGpx(const GpxSource& source, const GpxReadOptions& options,
+                      const WaypointSink& sink);
 
 }  // namespace tramkel

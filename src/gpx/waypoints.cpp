@@ -88,52 +88,6 @@ std::optional<TrackPoint> trackPointOf(XmlNode element, char decimalSeparator) {
     }
 }
 
-/// Hands every "trkseg" of a "trk" and every "rte" below the root to `sink` (where set), in
-/// document order, and adds their points to `extent`.
-void readLines(const XmlDocumentService& document, char decimalSeparator, const TrackSink& sink,
-               Extent& extent) {
-    const XmlPath namePath("child::name");
-    std::string nameBuffer;
-    std::vector<TrackPoint> points;
-    TrackLine line;
-    const auto collect = [&](XmlNode parent, const char* pointName) {
-        points.clear();
-        for (XmlNode child = parent.firstChild(); child; child = child.nextSibling()) {
-            if (child.isElementNamed(pointName)) {
-                if (const auto point = trackPointOf(child, decimalSeparator)) {
-                    points.push_back(*point);
-                    extent.add(point->latitude, point->longitude);
-                }
-            }
-        }
-        if (sink) {
-            line.points = points;
-            sink(line);
-        }
-    };
-    const XmlNodeList roots = document.selectNodes(XmlPath("/gpx"));
-    if (roots.length() == 0) {
-        return;
-    }
-    // The root's children in turn: tracks and routes in the order the file gives them.
-    for (XmlNode element = roots.item(0).firstChild(); element; element = element.nextSibling()) {
-        line.route = element.isElementNamed("rte");
-        if (!line.route && !element.isElementNamed("trk")) {
-            continue;
-        }
-        line.name = childText(element, namePath, nameBuffer);
-        if (line.route) {
-            collect(element, "rtept");
-            continue;
-        }
-        for (XmlNode child = element.firstChild(); child; child = child.nextSibling()) {
-            if (child.isElementNamed("trkseg")) {
-                collect(child, "trkpt");
-            }
-        }
-    }
-}
-
 /// Reads what the detailed map shows of a waypoint into views of its own buffers.
 class DetailReader {
   public:
@@ -190,110 +144,195 @@ class DetailReader {
         shortDescription_, hints_;
 };
 
-/// Reads the bounds the file states into `summary`; true when it states all four.
-bool readStatedBounds(const XmlDocumentService& document, char decimalSeparator,
-                      ExportSummary& summary) {
-    const XmlNodeList bounds = document.selectNodes(XmlPath("/gpx/bounds"));
-    if (bounds.length() > 0 && readBoundsOf(bounds.item(0), decimalSeparator, summary)) {
-        return true;
-    }
-    // GPX 1.1 keeps its bounds in the metadata.
-    const XmlNodeList metadataBounds = document.selectNodes(XmlPath("/gpx/metadata/bounds"));
-    ExportSummary fromMetadata;
-    if (metadataBounds.length() > 0 &&
-        readBoundsOf(metadataBounds.item(0), decimalSeparator, fromMetadata)) {
-        summary.minLatitude = fromMetadata.minLatitude;
-        summary.minLongitude = fromMetadata.minLongitude;
-        summary.maxLatitude = fromMetadata.maxLatitude;
-        summary.maxLongitude = fromMetadata.maxLongitude;
-        return true;
-    }
-    return false;
-}
-
 }  // namespace
 
-ExportSummary readWaypoints(const XmlDocumentService& document, const GpxReadOptions& options,
-                            const WaypointSink& sink) {
-    const char decimalSeparator = options.decimalSeparator;
-    ExportSummary summary;
-    const bool boundsStated = readStatedBounds(document, decimalSeparator, summary);
-
-    const XmlPath namePath("child::name");
-    const XmlPath urlNamePath("child::urlname");
-    const XmlPath urlPath("child::url");
-    const XmlPath descriptionPath("child::desc");
-    const XmlPath typePath("child::type");
-
-    const XmlNodeList waypoints = document.selectNodes(XmlPath("/gpx/wpt"));
-
-    Extent extent;
-    Waypoint waypoint;
-    FoundDateTexts foundDates;
-    std::optional<DetailReader> details;
-    if (options.details) {
-        details.emplace();
+/// Everything the reading keeps from one child of the root to the next.
+class GpxReader::State {
+  public:
+    State(const GpxReadOptions& options, const WaypointSink& sink)
+        : options_(options), sink_(sink) {
+        if (options.details) {
+            details_.emplace();
+        }
     }
-    std::string nameBuffer, urlNameBuffer, urlBuffer, descriptionBuffer, typeBuffer;
-    for (std::size_t i = 0; i < waypoints.length(); ++i) {
-        const XmlNode element = waypoints.item(i);
-        waypoint.name = childText(element, namePath, nameBuffer);
+
+    void readRootChild(std::string_view rootName, XmlNode element) {
+        if (rootName != "gpx") {
+            return;
+        }
+        if (element.isElementNamed("wpt")) {
+            readWaypoint(element);
+        } else if (element.isElementNamed("trk") || element.isElementNamed("rte")) {
+            readLine(element);
+        } else if (element.isElementNamed("bounds")) {
+            if (!boundsSeen_) {
+                boundsSeen_ = true;
+                // A failure keeps what was read before it, as the summary always has.
+                boundsStated_ = readBoundsOf(element, options_.decimalSeparator, summary_);
+            }
+        } else if (element.isElementNamed("metadata") && !metadataBoundsSeen_) {
+            // GPX 1.1 keeps its bounds in the metadata.
+            for (XmlNode child = element.firstChild(); child; child = child.nextSibling()) {
+                if (child.isElementNamed("bounds")) {
+                    metadataBoundsSeen_ = true;
+                    metadataBoundsStated_ =
+                        readBoundsOf(child, options_.decimalSeparator, metadataBounds_);
+                    break;
+                }
+            }
+        }
+    }
+
+    ExportSummary finish() {
+        if (!boundsStated_ && metadataBoundsStated_) {
+            summary_.minLatitude = metadataBounds_.minLatitude;
+            summary_.minLongitude = metadataBounds_.minLongitude;
+            summary_.maxLatitude = metadataBounds_.maxLatitude;
+            summary_.maxLongitude = metadataBounds_.maxLongitude;
+            boundsStated_ = true;
+        }
+        // A file of tracks alone opens on them rather than on the sea at 0,0.
+        if (!boundsStated_ && extent_.empty()) {
+            lineExtent_.complete(summary_, boundsStated_);
+        } else {
+            extent_.complete(summary_, boundsStated_);
+        }
+        return summary_;
+    }
+
+  private:
+    void readWaypoint(XmlNode element) {
+        const std::size_t index = waypointIndex_++;
+        const char decimalSeparator = options_.decimalSeparator;
+        waypoint_.name = childText(element, namePath_, nameBuffer_);
         const auto latitudeText = element.attribute("lat");
         const auto longitudeText = element.attribute("lon");
         if (!latitudeText || !longitudeText) {
-            throw Error(waypointLabel(i, waypoint.name) + " hat kein Attribut \"" +
+            throw Error(waypointLabel(index, waypoint_.name) + " hat kein Attribut \"" +
                         (latitudeText ? "lon" : "lat") + "\"");
         }
         if (latitudeText->empty() && longitudeText->empty()) {
-            ++summary.waypointsWithoutPosition;
-            continue;
+            ++summary_.waypointsWithoutPosition;
+            return;
         }
-        waypoint.latitudeText = *latitudeText;
-        waypoint.longitudeText = *longitudeText;
+        waypoint_.latitudeText = *latitudeText;
+        waypoint_.longitudeText = *longitudeText;
         // In a file of thousands of waypoints the broken text alone does not say where to look.
         const auto coordinate = [&](std::string_view text, const char* attribute) {
             try {
                 return readNumber(text, decimalSeparator);
             } catch (const Error& failure) {
-                throw Error(waypointLabel(i, waypoint.name) + ", Attribut \"" + attribute +
+                throw Error(waypointLabel(index, waypoint_.name) + ", Attribut \"" + attribute +
                             "\": " + failure.what());
             }
         };
-        waypoint.latitude = coordinate(*latitudeText, "lat");
-        waypoint.longitude = coordinate(*longitudeText, "lon");
-        if (isNowhere(waypoint.latitude, waypoint.longitude)) {
-            ++summary.waypointsWithoutPosition;
-            continue;
+        waypoint_.latitude = coordinate(*latitudeText, "lat");
+        waypoint_.longitude = coordinate(*longitudeText, "lon");
+        if (isNowhere(waypoint_.latitude, waypoint_.longitude)) {
+            ++summary_.waypointsWithoutPosition;
+            return;
         }
 
-        waypoint.urlName = childText(element, urlNamePath, urlNameBuffer);
-        waypoint.url = childText(element, urlPath, urlBuffer);
-        waypoint.description =
-            childText(element, descriptionPath, descriptionBuffer).value_or(std::string_view());
-        waypoint.type = childText(element, typePath, typeBuffer).value_or(std::string_view());
-        foundDates.collect(element);
-        waypoint.foundDates = foundDates.texts();
-        if (details) {
-            details->read(element, waypoint);
+        waypoint_.urlName = childText(element, urlNamePath_, urlNameBuffer_);
+        waypoint_.url = childText(element, urlPath_, urlBuffer_);
+        waypoint_.description =
+            childText(element, descriptionPath_, descriptionBuffer_).value_or(std::string_view());
+        waypoint_.type = childText(element, typePath_, typeBuffer_).value_or(std::string_view());
+        foundDates_.collect(element);
+        waypoint_.foundDates = foundDates_.texts();
+        if (details_) {
+            details_->read(element, waypoint_);
         }
 
-        sink(waypoint);
-        extent.add(waypoint.latitude, waypoint.longitude);
-        ++summary.waypointCount;
+        sink_(waypoint_);
+        extent_.add(waypoint_.latitude, waypoint_.longitude);
+        ++summary_.waypointCount;
     }
 
-    // A file of tracks alone opens on them rather than on the sea at 0,0.
-    const bool linesGiveExtent = !boundsStated && extent.empty();
-    if (options.tracks || linesGiveExtent) {
-        Extent lineExtent;
-        readLines(document, decimalSeparator, options.tracks, lineExtent);
-        if (linesGiveExtent) {
-            lineExtent.complete(summary, boundsStated);
-            return summary;
+    /// Hands a "rte", or each "trkseg" of a "trk", to the track sink (where set), and adds their
+    /// points to the extent that counts when the file has neither bounds nor waypoints.
+    void readLine(XmlNode element) {
+        const bool needed = options_.tracks || (!boundsStated_ && extent_.empty());
+        if (!needed) {
+            return;
+        }
+        line_.route = element.isElementNamed("rte");
+        line_.name = childText(element, namePath_, lineNameBuffer_);
+        if (line_.route) {
+            collectLine(element, "rtept");
+            return;
+        }
+        for (XmlNode child = element.firstChild(); child; child = child.nextSibling()) {
+            if (child.isElementNamed("trkseg")) {
+                collectLine(child, "trkpt");
+            }
         }
     }
-    extent.complete(summary, boundsStated);
-    return summary;
+
+    void collectLine(XmlNode parent, const char* pointName) {
+        points_.clear();
+        for (XmlNode child = parent.firstChild(); child; child = child.nextSibling()) {
+            if (child.isElementNamed(pointName)) {
+                if (const auto point = trackPointOf(child, options_.decimalSeparator)) {
+                    points_.push_back(*point);
+                    lineExtent_.add(point->latitude, point->longitude);
+                }
+            }
+        }
+        if (options_.tracks) {
+            line_.points = points_;
+            options_.tracks(line_);
+        }
+    }
+
+    const GpxReadOptions& options_;
+    const WaypointSink& sink_;
+    ExportSummary summary_;
+    bool boundsSeen_ = false;
+    bool boundsStated_ = false;
+    bool metadataBoundsSeen_ = false;
+    bool metadataBoundsStated_ = false;
+    ExportSummary metadataBounds_;
+    std::size_t waypointIndex_ = 0;
+    Extent extent_;
+    Extent lineExtent_;
+    Waypoint waypoint_;
+    FoundDateTexts foundDates_;
+    std::optional<DetailReader> details_;
+    TrackLine line_;
+    std::vector<TrackPoint> points_;
+    const XmlPath namePath_{"child::name"};
+    const XmlPath urlNamePath_{"child::urlname"};
+    const XmlPath urlPath_{"child::url"};
+    const XmlPath descriptionPath_{"child::desc"};
+    const XmlPath typePath_{"child::type"};
+    std::string nameBuffer_, urlNameBuffer_, urlBuffer_, descriptionBuffer_, typeBuffer_,
+        lineNameBuffer_;
+};
+
+GpxReader::GpxReader(const GpxReadOptions& options, const WaypointSink& sink)
+    : state_(std::make_unique<State>(options, sink)) {}
+
+GpxReader::~GpxReader() = default;
+
+void GpxReader::readRootChild(std::string_view rootName, XmlNode element) {
+    state_->readRootChild(rootName, element);
+}
+
+ExportSummary GpxReader::finish() {
+    return state_->finish();
+}
+
+ExportSummary readWaypoints(const XmlDocumentService& document, const GpxReadOptions& options,
+                            const WaypointSink& sink) {
+    GpxReader reader(options, sink);
+    const XmlNodeList roots = document.selectNodes(XmlPath("/gpx"));
+    if (roots.length() > 0) {
+        for (XmlNode child = roots.item(0).firstChild(); child; child = child.nextSibling()) {
+            reader.readRootChild("gpx", child);
+        }
+    }
+    return reader.finish();
 }
 
 }  // namespace tramkel

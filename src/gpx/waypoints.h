@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <string_view>
 
 #include "gpx/waypoint.h"
 #include "platform/xml_document_service.h"
@@ -28,5 +30,27 @@ struct GpxReadOptions {
 /// for a waypoint's coordinate that is missing or no number, naming the waypoint.
 ExportSummary readWaypoints(const XmlDocumentService& document, const GpxReadOptions& options,
                             const WaypointSink& sink);
+
+/// What readWaypoints does, one element child of the root at a time, for a document that is never
+/// built whole (XmlDocumentService::readRootChildren): hand it the children in document order,
+/// then ask for the summary.
+class GpxReader {
+  public:
+    GpxReader(const GpxReadOptions& options, const WaypointSink& sink);
+    GpxReader(const GpxReader&) = delete;
+    GpxReader& operator=(const GpxReader&) = delete;
+    ~GpxReader();
+
+    /// An element child of the root named `rootName` as written; only a "gpx" root has
+    /// waypoints, tracks and bounds. Throws Error as readWaypoints does.
+    void readRootChild(std::string_view rootName, XmlNode element);
+
+    /// What readWaypoints returns, once every child has been read.
+    ExportSummary finish();
+
+  private:
+    class State;
+    std::unique_ptr<State> state_;
+};
 
 }  // namespace tramkel

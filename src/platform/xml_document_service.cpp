@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <exception>
 
 #include "platform/xml_well_formedness.h"
 
@@ -208,6 +209,117 @@ XmlNode XmlNode::selectSingleNode(const XmlPath& path) const {
     return XmlNode(path.selectFirst(node_));
 }
 
+namespace {
+
+constexpr unsigned kParseOptions = pugi::parse_default;
+
+/// The failure loadXml reports for a parse of `text` that failed at `offset`.
+XmlParseError parseFailure(pugi::xml_parse_status status, std::size_t offset,
+                           std::size_t textSize) {
+    // A file cut off in the middle reports a mismatch at its very end.
+    const bool cutOff = status == pugi::status_end_element_mismatch && offset + 1 >= textSize;
+    return XmlParseError(
+        cutOff ? "Das Dokument endet vor dem End-Tag eines Elements" : parseFailureReason(status),
+        offset);
+}
+
+/// Parses each element child of the root on its own, as the check passes its end. What the
+/// parser of the whole text would judge outside those children (the root's end tag, a text that
+/// ends inside the root) is judged by parsing a stand-in root with the rest of the text in it, so
+/// that the failure is the one the whole text's parse gives, in the same place.
+class RootChildReader final : public XmlRootObserver {
+  public:
+    RootChildReader(std::string& text, pugi::xml_document& document,
+                    const XmlDocumentService::RootChildVisitor& visit)
+        : text_(text), document_(document), visit_(visit) {}
+
+    void rootStart(std::size_t begin, std::size_t end, bool empty) override {
+        const std::size_t nameEnd = text_.find_first_of(" \t\r\n/>", begin + 1);
+        rootName_ = std::string(text_, begin + 1, nameEnd - begin - 1);
+        tail_ = end;
+        rootOpen_ = !empty;
+    }
+
+    void rootChild(std::size_t begin, std::size_t end) override {
+        tail_ = end;
+        if (failure_) {
+            return;  // the whole text's parse would have stopped at the first failure
+        }
+        const pugi::xml_parse_result result = document_.load_buffer_inplace(
+            text_.data() + begin, end - begin, kParseOptions, pugi::encoding_utf8);
+        if (!result) {
+            failure_ = parseFailure(result.status, begin + static_cast<std::size_t>(result.offset),
+                                    text_.size());
+            return;
+        }
+        if (visitFailure_) {
+            return;
+        }
+        try {
+            visit_(rootName_, XmlNode(document_.document_element()));
+        } catch (...) {
+            visitFailure_ = std::current_exception();
+        }
+    }
+
+    void rootEnd(std::size_t begin) override {
+        rootOpen_ = false;
+        if (!failure_) {
+            parseInStandInRoot(begin);
+        }
+    }
+
+    /// Passes on what failed, once the check has found the whole text well-formed.
+    void finish() {
+        if (!failure_ && rootName_.empty()) {
+            // No root: nothing has been parsed, and the text is as it was handed over.
+            const pugi::xml_parse_result result = document_.load_buffer_inplace(
+                text_.data(), text_.size(), kParseOptions, pugi::encoding_utf8);
+            if (!result) {
+                failure_ = parseFailure(result.status, static_cast<std::size_t>(result.offset),
+                                        text_.size());
+            }
+        } else if (!failure_ && rootOpen_) {
+            // Cut off inside the root, or inside a child of it that was never handed out.
+            parseInStandInRoot(tail_);
+        }
+        if (failure_) {
+            throw *failure_;
+        }
+        if (visitFailure_) {
+            std::rethrow_exception(visitFailure_);
+        }
+    }
+
+  private:
+    /// Parses "<root>" followed by the text from `from` on, and places its failure in the text.
+    void parseInStandInRoot(std::size_t from) {
+        std::string standIn = "<" + rootName_ + ">";
+        const std::size_t prefix = standIn.size();
+        standIn.append(text_, from);
+        const pugi::xml_parse_result result = document_.load_buffer_inplace(
+            standIn.data(), standIn.size(), kParseOptions, pugi::encoding_utf8);
+        if (!result) {
+            // With nothing after the stand-in's ">", the parser stops on it, which stands for
+            // the text's last byte.
+            const std::size_t offset = static_cast<std::size_t>(result.offset) + from;
+            failure_ =
+                parseFailure(result.status, offset >= prefix ? offset - prefix : 0, text_.size());
+        }
+    }
+
+    std::string& text_;
+    pugi::xml_document& document_;
+    const XmlDocumentService::RootChildVisitor& visit_;
+    std::string rootName_;
+    bool rootOpen_ = false;
+    std::size_t tail_ = 0;  ///< just past the root's start tag or its last child
+    std::optional<XmlParseError> failure_;
+    std::exception_ptr visitFailure_;
+};
+
+}  // namespace
+
 void XmlDocumentService::loadXml(std::string utf8Text) {
     loadXml(std::move(utf8Text), nullptr);
 }
@@ -225,17 +337,29 @@ void XmlDocumentService::loadXml(std::string utf8Text, void (*edit)(std::string&
     }
     text_ = std::move(utf8Text);
     const pugi::xml_parse_result result = document_.load_buffer_inplace(
-        text_.data(), text_.size(), pugi::parse_default, pugi::encoding_utf8);
+        text_.data(), text_.size(), kParseOptions, pugi::encoding_utf8);
     if (!result) {
-        const auto offset = static_cast<std::size_t>(result.offset);
-        // A file cut off in the middle reports a mismatch at its very end.
-        const bool cutOff =
-            result.status == pugi::status_end_element_mismatch && offset + 1 >= text_.size();
+        XmlParseError failure =
+            parseFailure(result.status, static_cast<std::size_t>(result.offset), text_.size());
         document_.reset();
         text_.clear();
-        throw XmlParseError(cutOff ? "Das Dokument endet vor dem End-Tag eines Elements"
-                                   : parseFailureReason(result.status),
-                            offset);
+        throw failure;
+    }
+}
+
+void XmlDocumentService::readRootChildren(std::string utf8Text, const RootChildVisitor& visit) {
+    document_.reset();
+    text_ = std::move(utf8Text);
+    RootChildReader reader(text_, document_, visit);
+    try {
+        if (auto fault = findWellFormednessFault(text_, &reader)) {
+            throw XmlParseError(std::move(fault->reason), fault->offset, fault->unsupported);
+        }
+        reader.finish();
+    } catch (...) {
+        document_.reset();
+        text_.clear();
+        throw;
     }
 }
 

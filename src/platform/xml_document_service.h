@@ -6,6 +6,7 @@
 // XPath queries keep a large GPX file to one copy of its text.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -128,6 +129,17 @@ class XmlDocumentService {
     /// As loadXml, with `edit` applied to the text once it has been found well-formed, before it
     /// is parsed; `edit` must keep it well-formed, its length and its line breaks.
     void loadXml(std::string utf8Text, void (*edit)(std::string&));
+
+    /// Gets the name of the root element as written and, in turn, each of its element children.
+    using RootChildVisitor = std::function<void(std::string_view rootName, XmlNode child)>;
+
+    /// Reads `utf8Text` as loadXml does, but hands each element child of the root to `visit` as
+    /// soon as it has been checked and parsed, and only while the call lasts: the tree of the
+    /// whole text is never built, and each child is parsed while its bytes are still in the
+    /// cache. Throws the XmlParseError loadXml would throw for the same text, whether or not
+    /// children have been handed out before it; once a call of `visit` throws, no more children
+    /// are handed out and its exception is passed on when the rest of the text is well-formed.
+    void readRootChildren(std::string utf8Text, const RootChildVisitor& visit);
 
     /// The nodes `path` selects from the document, in document order; empty before a load.
     XmlNodeList selectNodes(const XmlPath& path) const;

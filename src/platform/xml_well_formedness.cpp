@@ -152,8 +152,8 @@ struct Fault {
 
 class WellFormednessCheck {
   public:
-    explicit WellFormednessCheck(std::string_view text)
-        : begin_(text.data()), end_(text.data() + text.size()) {}
+    WellFormednessCheck(std::string_view text, XmlRootObserver* observer)
+        : begin_(text.data()), end_(text.data() + text.size()), observer_(observer) {}
 
     void run();
 
@@ -208,8 +208,12 @@ class WellFormednessCheck {
     const char* notationDeclaration(const char* p) const;
     void checkUniqueAttributes() const;
 
+    std::size_t offsetOf(const char* p) const { return static_cast<std::size_t>(p - begin_); }
+
     const char* begin_;
     const char* end_;
+    XmlRootObserver* observer_;
+    const char* childBegin_ = nullptr;  // of the root's element child being checked
     std::size_t depth_ = 0;
     bool rootSeen_ = false;
     bool doctypeSeen_ = false;
@@ -395,11 +399,23 @@ const char* WellFormednessCheck::startTag(const char* p) {
         const char* s = skipSpace(q);
         if (at(s, '>') || (at(s, '/') && at(s + 1, '>'))) {
             checkUniqueAttributes();
-            if (*s == '>') {
+            const bool empty = *s == '/';
+            const char* after = s + (empty ? 2 : 1);
+            if (observer_ != nullptr) {
+                if (depth_ == 0) {
+                    observer_->rootStart(offsetOf(p), offsetOf(after), empty);
+                } else if (depth_ == 1 && empty) {
+                    observer_->rootChild(offsetOf(p), offsetOf(after));
+                }
+            }
+            if (depth_ == 1) {
+                childBegin_ = p;
+            }
+            if (!empty) {
                 ++depth_;
             }
             rootSeen_ = true;
-            return s + (*s == '>' ? 1 : 2);
+            return after;
         }
         if (s == q) {
             fail(s, "Fehlerhaftes Start-Tag");
@@ -491,6 +507,13 @@ const char* WellFormednessCheck::endTag(const char* p) {
         fail(p, "End-Tag ohne Start-Tag");
     }
     --depth_;
+    if (observer_ != nullptr) {
+        if (depth_ == 1) {
+            observer_->rootChild(offsetOf(childBegin_), offsetOf(q + 1));
+        } else if (depth_ == 0) {
+            observer_->rootEnd(offsetOf(p));
+        }
+    }
     return q + 1;
 }
 
@@ -939,9 +962,9 @@ std::optional<XmlDeclaration> readXmlDeclaration(std::string_view text) {
     return declaration;
 }
 
-std::optional<XmlFault> findWellFormednessFault(std::string_view text) {
+std::optional<XmlFault> findWellFormednessFault(std::string_view text, XmlRootObserver* observer) {
     try {
-        WellFormednessCheck(text).run();
+        WellFormednessCheck(text, observer).run();
     } catch (Fault& fault) {
         return std::move(fault.fault);
     }

@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "gpx/gpx_loader.h"
@@ -27,22 +29,74 @@ std::optional<std::string> kept(std::optional<std::string_view> text) {
 struct Read {
     ExportSummary summary;
     std::vector<ReadWaypoint> waypoints;
+    std::vector<std::pair<std::optional<std::string>, std::size_t>> lines;  // name, points
 };
 
+/// What both readings of a file hand out must agree, field by field.
+void expectSameReading(const Read& whole, const Read& streamed) {
+    const auto fields = [](const ExportSummary& s) {
+        return std::make_tuple(s.minLatitude, s.minLongitude, s.maxLatitude, s.maxLongitude,
+                               s.centreLatitude, s.centreLongitude, s.waypointCount,
+                               s.waypointsWithoutPosition);
+    };
+    EXPECT_EQ(fields(streamed.summary), fields(whole.summary));
+    const auto waypointFields = [](const ReadWaypoint& w) {
+        return std::tie(w.latitudeText, w.longitudeText, w.latitude, w.longitude, w.name, w.urlName,
+                        w.url, w.description, w.type, w.foundDates);
+    };
+    ASSERT_EQ(streamed.waypoints.size(), whole.waypoints.size());
+    for (std::size_t i = 0; i < whole.waypoints.size(); ++i) {
+        EXPECT_EQ(waypointFields(streamed.waypoints[i]), waypointFields(whole.waypoints[i]));
+    }
+    EXPECT_EQ(streamed.lines, whole.lines);
+}
+
+/// Reads `gpx` as a whole document and one child of the root at a time (as an export does),
+/// expects the same from both, and returns it; `options.tracks` gets the lines once.
 Read readGpx(std::string gpx, char separator = '.', GpxReadOptions options = {}) {
+    options.decimalSeparator = separator;
+    const auto reading = [&](Read& read, TrackSink tracks) {
+        GpxReadOptions own = options;
+        own.tracks = [&read, tracks](const TrackLine& line) {
+            read.lines.emplace_back(kept(line.name), line.points.size());
+            if (tracks) {
+                tracks(line);
+            }
+        };
+        if (!options.tracks) {
+            own.tracks = nullptr;
+        }
+        const WaypointSink sink = [&](const Waypoint& w) {
+            read.waypoints.push_back(
+                ReadWaypoint{std::string(w.latitudeText), std::string(w.longitudeText), w.latitude,
+                             w.longitude, kept(w.name), kept(w.urlName), kept(w.url),
+                             std::string(w.description), std::string(w.type),
+                             std::vector<std::string>(w.foundDates.begin(), w.foundDates.end())});
+        };
+        return std::pair{own, sink};
+    };
+    Read streamed;
+    std::string streamedFailure;
+    try {
+        const auto [own, sink] = reading(streamed, nullptr);
+        streamed.summary = tramkel::readGpx(GpxSource::inMemory("test.gpx", gpx), own, sink);
+    } catch (const Error& failure) {
+        streamedFailure = failure.what();
+    }
     prepareGpxText(gpx);
     XmlDocumentService document;
     document.loadXml(std::move(gpx));
-    Read read;
-    options.decimalSeparator = separator;
-    read.summary = readWaypoints(document, options, [&](const Waypoint& w) {
-        read.waypoints.push_back(
-            ReadWaypoint{std::string(w.latitudeText), std::string(w.longitudeText), w.latitude,
-                         w.longitude, kept(w.name), kept(w.urlName), kept(w.url),
-                         std::string(w.description), std::string(w.type),
-                         std::vector<std::string>(w.foundDates.begin(), w.foundDates.end())});
-    });
-    return read;
+    Read whole;
+    try {
+        const auto [own, sink] = reading(whole, options.tracks);
+        whole.summary = readWaypoints(document, own, sink);
+    } catch (const Error& failure) {
+        EXPECT_EQ(streamedFailure, failure.what());
+        throw;
+    }
+    EXPECT_EQ(streamedFailure, "");
+    expectSameReading(whole, streamed);
+    return whole;
 }
 
 TEST(ReadWaypoints, HandsOutTextsAsReadCentreAndCountOfTopLevelWaypoints) {

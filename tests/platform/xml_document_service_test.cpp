@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/xml_document_service.h"
 
@@ -92,6 +95,131 @@ TEST(XmlDocumentService, ReportsTextThatDoesNotParseAndStaysEmpty) {
         XmlDocumentService document;
         EXPECT_THROW(document.loadXml(text), XmlParseError) << text;
         EXPECT_EQ(document.selectNodes(XmlPath("/gpx/wpt")).length(), 0u) << text;
+    }
+}
+
+/// What a reading of a text comes to: the root's element children as "root/child", or the
+/// failure.
+struct Verdict {
+    std::vector<std::string> children;
+    std::optional<std::string> reason;
+    std::size_t offset = 0;
+    bool unsupported = false;
+
+    bool operator==(const Verdict&) const = default;
+};
+
+void PrintTo(const Verdict& verdict, std::ostream* out) {
+    if (verdict.reason) {
+        *out << "refused: " << *verdict.reason << " at " << verdict.offset
+             << (verdict.unsupported ? " (unsupported)" : "");
+        return;
+    }
+    *out << "read:";
+    for (const std::string& child : verdict.children) {
+        *out << ' ' << child;
+    }
+}
+
+Verdict refusal(const XmlParseError& failure) {
+    return Verdict{{}, failure.reason(), failure.offset(), failure.unsupported()};
+}
+
+Verdict readWhole(const std::string& text) {
+    XmlDocumentService document;
+    try {
+        document.loadXml(text);
+    } catch (const XmlParseError& failure) {
+        return refusal(failure);
+    }
+    Verdict verdict;
+    const XmlNodeList roots = document.selectNodes(XmlPath("/*"));
+    const std::string root(roots.item(0).nodeName());
+    for (XmlNode child = roots.item(0).firstChild(); child; child = child.nextSibling()) {
+        if (child.nodeName() != "#text" && child.nodeName() != "#comment") {
+            verdict.children.push_back(root + "/" + std::string(child.nodeName()));
+        }
+    }
+    return verdict;
+}
+
+Verdict readByChildren(const std::string& text) {
+    XmlDocumentService document;
+    Verdict verdict;
+    try {
+        document.readRootChildren(text, [&](std::string_view root, XmlNode child) {
+            verdict.children.push_back(std::string(root) + "/" + std::string(child.nodeName()));
+        });
+    } catch (const XmlParseError& failure) {
+        return refusal(failure);
+    }
+    return verdict;
+}
+
+TEST(XmlDocumentService, ReadsRootChildrenOneAtATimeAsTheWholeTextIsRead) {
+    // Among them every way the parser, rather than the check, finds a text broken: in a child,
+    // at the root's end tag, cut off at each depth, no root at all.
+    const char* texts[] = {
+        "<gpx><wpt/></gpx>",
+        "<gpx/>",
+        "<?xml version=\"1.0\"?>\n<gpx a=\"1\">text<!-- c --><wpt a='1'/>more<![CDATA[<x>]]>"
+        "<?pi x?><trk><a>&lt;</a></trk>\r\n</gpx>\n<!-- after -->\n<?pi?>\n",
+        "<gpx><a><b><c>deep</c></b></a><a/></gpx  >",
+        "<r:oot><wpt></wpt></r:oot>",
+        "<gpx><wpt></wpt><trk><a></b></trk></gpx>",
+        "<gpx><wpt></WPT></gpx>",
+        "<gpx><a/><b></a></gpx>",
+        "<gpx><wpt></wpt></gpy>",
+        "<gpx><wpt></wpt></gpxx>",
+        "<gpx><wpt></wpt></gpx x>",
+        "<gpx><wpt></wpt>",
+        "<gpx>\n<a>\n</a>\ntext\n",
+        "<gpx><wpt><name>a</name>",
+        "<gpx><wpt><name>a</na",
+        "<gpx><a></a>",
+        "<gpx>",
+        "<gpx><wpt></wpt></gpx",
+        "",
+        "<?xml version=\"1.0\"?>\n<!-- only a comment -->\n",
+        "<gpx></gpx></gpx>",
+        "<gpx><a>&bogus;</a></gpx>",
+        "<gpx><a></b>\n</gpx>\n<!-- a -- b -->",
+        "<gpx><a></b><c>",
+        "<gpx><a/></gpx><b/>",
+        "<!DOCTYPE gpx [<!ATTLIST gpx a CDATA 'x'>]><gpx/>",
+    };
+    for (const std::string text : texts) {
+        EXPECT_EQ(readByChildren(text), readWhole(text)) << text;
+    }
+}
+
+TEST(XmlDocumentService, PassesOnAFailureOfTheVisitOnlyWhenTheRestOfTheTextIsWellFormed) {
+    const struct {
+        const char* text;
+        const char* expected;  // what the reading throws
+    } cases[] = {
+        {"<gpx><wpt/><wpt/></gpx>", "visit"},
+        {"<gpx><wpt/><wpt/><a></b></gpx>", "End-Tag passt nicht zum Start-Tag"},
+        {"<gpx><wpt/><wpt/></gpy>", "End-Tag passt nicht zum Start-Tag"},
+        {"<gpx><wpt/><wpt/><a>&x;</a></gpx>", "Die Entität „x“ ist nicht deklariert"},
+        {"<gpx><wpt/><wpt/>", "Das Dokument endet vor dem End-Tag eines Elements"},
+    };
+    for (const auto& c : cases) {
+        XmlDocumentService document;
+        int visits = 0;
+        std::string thrown;
+        try {
+            document.readRootChildren(c.text, [&](std::string_view, XmlNode) {
+                ++visits;
+                throw std::runtime_error("visit");
+            });
+        } catch (const XmlParseError& failure) {
+            thrown = failure.reason();
+        } catch (const std::runtime_error& failure) {
+            thrown = failure.what();
+        }
+        EXPECT_EQ(thrown, c.expected) << c.text;
+        EXPECT_EQ(visits, 1) << c.text;
     }
 }
 
