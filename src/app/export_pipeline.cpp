@@ -9,7 +9,6 @@
 #include "page/poi_file.h"
 #include "page/single_file_page.h"
 #include "platform/error.h"
-#include "platform/xml_document_service.h"
 
 namespace tramkel {
 namespace {

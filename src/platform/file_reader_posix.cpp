@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -92,18 +93,14 @@ std::string readWholeFile(const std::string& path) {
     }
 
     std::string content;
-    // One buffer of the file's size; files that tell no size (as in /proc) grow as they deliver.
-    const auto capacity = static_cast<std::size_t>(status.st_size);
-    content.resize(capacity > 0 ? capacity : 65536);
-    std::size_t used = 0;
+    content.reserve(static_cast<std::size_t>(status.st_size));
+    // Read through a piece the cache holds, rather than straight into a string sized first:
+    // sizing it would write the whole file's worth of zeros only for the read to overwrite them,
+    // and that costs as much as the copy does. Files that tell no size (as in /proc) grow.
+    constexpr std::size_t kPieceSize = 64 * 1024;
+    const std::unique_ptr<char[]> piece(new char[kPieceSize]);
     for (;;) {
-        if (used == content.size()) {
-            if (used >= limit) {
-                throw fileTooLargeError(path, used + 1);  // it grew while being read
-            }
-            content.resize(static_cast<std::size_t>(std::min<std::uint64_t>(used * 2, limit)));
-        }
-        const ssize_t got = ::read(file.get(), content.data() + used, content.size() - used);
+        const ssize_t got = ::read(file.get(), piece.get(), kPieceSize);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -113,26 +110,11 @@ std::string readWholeFile(const std::string& path) {
         if (got == 0) {
             break;
         }
-        used += static_cast<std::size_t>(got);
-        if (used == capacity && capacity > 0) {
-            // The common case: the file is as long as it said. One more read confirms the end
-            // without doubling the buffer.
-            char probe;
-            ssize_t more;
-            do {
-                more = ::read(file.get(), &probe, 1);
-            } while (more < 0 && errno == EINTR);
-            if (more <= 0) {
-                break;
-            }
-            if (used >= limit) {
-                throw fileTooLargeError(path, used + 1);
-            }
-            content.resize(static_cast<std::size_t>(std::min<std::uint64_t>(used * 2, limit)));
-            content[used++] = probe;
+        if (content.size() + static_cast<std::size_t>(got) > limit) {
+            throw fileTooLargeError(path, content.size() + static_cast<std::size_t>(got));
         }
+        content.append(piece.get(), static_cast<std::size_t>(got));
     }
-    content.resize(used);
     return content;
 }
 

@@ -165,6 +165,61 @@ void readWithDetails(std::string_view bytes, char decimalSeparator, const Export
     }
 }
 
+/// A waypoint as a reading handed it out, kept beyond the sink's call.
+std::string describe(const Waypoint& w) {
+    std::string text(w.latitudeText);
+    for (const std::string_view part :
+         {w.longitudeText, w.name.value_or("-"), w.urlName.value_or("-"), w.url.value_or("-"),
+          w.description, w.type}) {
+        text += '\t';
+        text += part;
+    }
+    for (const std::string_view date : w.foundDates) {
+        text += '\t';
+        text += date;
+    }
+    return text + '\n';
+}
+
+/// The export reads one child of the root at a time; the whole document's reading must come to
+/// the same waypoints, summary and lines, or to the same failure.
+void compareReadings(std::string_view bytes) {
+    const auto read = [&](bool whole) {
+        std::string outcome;
+        GpxReadOptions options;
+        options.details = true;
+        options.tracks = [&](const TrackLine& line) {
+            outcome += "line " + std::to_string(line.points.size()) + '\n';
+        };
+        const WaypointSink sink = [&](const Waypoint& w) { outcome += describe(w); };
+        const GpxSource source = GpxSource::inMemory("fuzz.gpx", bytes);
+        try {
+            ExportSummary summary;
+            if (whole) {
+                XmlDocumentService document;
+                loadGpxDocument(source, document);
+                summary = readWaypoints(document, options, sink);
+            } else {
+                summary = readGpx(source, options, sink);
+            }
+            char numbers[256];
+            std::snprintf(numbers, sizeof numbers, "%a %a %a %a %a %a %zu %zu", summary.minLatitude,
+                          summary.minLongitude, summary.maxLatitude, summary.maxLongitude,
+                          summary.centreLatitude, summary.centreLongitude, summary.waypointCount,
+                          summary.waypointsWithoutPosition);
+            outcome += numbers;
+        } catch (const Error& failure) {
+            // What was handed out before a failure does not count: the run keeps none of it.
+            outcome = std::string("failed: ") + failure.what();
+        }
+        return outcome;
+    };
+    const std::string streamed = read(false);
+    const std::string whole = read(true);
+    require(streamed == whole, "reading by children is reading the whole document",
+            streamed + "\n--- whole:\n" + whole);
+}
+
 /// The export the user runs, in memory: it must refuse exactly the texts the parser refuses, or
 /// name a waypoint with a bad coordinate, and otherwise keep the promises checked above.
 void exportInMemory(std::string_view bytes, bool parserRefuses, char decimalSeparator,
@@ -269,6 +324,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Both languages and both kinds of decimal separator: the date fragments and the number
     // reading differ between them.
+    compareReadings(bytes);
     exportInMemory(bytes, refused, '.', InterfaceLanguage::German);
     exportInMemory(bytes, refused, ',', InterfaceLanguage::English);
     return 0;
