@@ -527,52 +527,86 @@ var tramkelDetailedMap = (function () {
 		return {caches: caches, children: children, all: features, byCode: byCode};
 	}
 
-	// Reads the rows with the text format a few thousand at a time, so that no single task keeps
-	// the page from answering for long; lines as the format takes them (comments, the header
-	// first, a last line without a line end left out).
-	var ROWS_PER_STEP = 4000;
-	function readRows(format, text, done) {
-		var at = 0;
-		var header = null;
-		// Comment lines before the header row are the format's to skip, as in the rest.
-		while (header === null && at < text.length) {
-			var lineEnd = text.indexOf("\n", at);
-			if (lineEnd < 0) {
-				break;
+	// One row as the library's text format reads it: the columns "lat" and "lon" (or "point",
+	// "lat,lon") place it, every other non-empty field becomes an attribute under its column's
+	// name; a row that places nothing is no feature. The library's own reader makes a copy of
+	// every chunk, trims each line with two regular expressions and copies each row's attributes
+	// once more: for 50,000 caches that was most of the time between the file's arrival and
+	// the first draw.
+	function rowFeature(line, columns, from, to) {
+		var fields = line.split("\t");
+		var attributes = {};
+		var xy = {x: 0, y: 0};
+		var placed = false;
+		for (var i = 0; i < fields.length; ++i) {
+			var value = fields[i];
+			if (!value) {
+				continue;
 			}
-			var line = text.substring(at, lineEnd + 1);
-			at = lineEnd + 1;
-			if (line.replace(/^\s*/, "").charAt(0) != "#") {
-				header = line;
+			var column = columns[i];
+			if (column == "lat") {
+				xy.y = parseFloat(value);
+				placed = true;
+			} else if (column == "lon") {
+				xy.x = parseFloat(value);
+				placed = true;
+			} else if (column == "point") {
+				var both = value.split(",");
+				xy.y = parseFloat(both[0]);
+				xy.x = parseFloat(both[1]);
+				placed = true;
+			} else {
+				attributes[column] = value;
 			}
 		}
+		if (!placed) {
+			return null;
+		}
+		OpenLayers.Projection.transform(xy, from, to);
+		var feature = new OpenLayers.Feature.Vector(new OpenLayers.Geometry.Point(xy.x, xy.y));
+		feature.attributes = attributes;
+		return feature;
+	}
+
+	// Reads the rows in one pass, lines as the text format takes them: each trimmed, "#" starts
+	// a comment, the first other line names the columns, a last line without a line end is left
+	// out. Every few tens of milliseconds the page gets its turn, so that it keeps answering.
+	var STEP_MS = 40;
+	function readRows(text, from, to, done) {
+		var at = 0;
+		var columns = null;
 		var features = [];
 		function step() {
-			var stop = at;
-			for (var n = 0; n < ROWS_PER_STEP && stop < text.length; ++n) {
-				var next = text.indexOf("\n", stop);
-				if (next < 0) {
+			var started = Date.now();
+			for (var n = 1; ; ++n) {
+				var end = text.indexOf("\n", at);
+				if (end < 0) {
 					break;
 				}
-				stop = next + 1;
+				var line = text.substring(at, end).trim();
+				at = end + 1;
+				if (line.charAt(0) == "#") {
+					continue;
+				}
+				if (!columns) {
+					columns = line.split("\t");
+					continue;
+				}
+				var feature = rowFeature(line, columns, from, to);
+				if (feature) {
+					describe(feature);
+					features.push(feature);
+				}
+				if (n % 512 == 0 && Date.now() - started > STEP_MS) {
+					window.setTimeout(step, 0);
+					return;
+				}
 			}
-			// Only whole lines go in: the format drops a last line without a line end.
-			var read = stop > at ? format.read(header + text.substring(at, stop)) : [];
-			for (var i = 0; i < read.length; ++i) {
-				describe(read[i]);
-				features.push(read[i]);
-			}
-			var more = stop > at && text.indexOf("\n", stop) >= 0;
-			at = stop;
-			if (more) {
-				window.setTimeout(step, 0);
-			} else {
-				text = null;
-				done(features);
-			}
+			text = null;
+			done(features);
 		}
 		// Even the first step waits: the page sets its view right after the map is made.
-		window.setTimeout(header === null ? function () { done(features); } : step, 0);
+		window.setTimeout(step, 0);
 	}
 
 	// ---- The page's pieces of markup, all built as elements ----
@@ -1338,12 +1372,6 @@ var tramkelDetailedMap = (function () {
 			}
 		}
 
-		var format = new OpenLayers.Format.Text({
-			extractStyles: false,
-			externalProjection: map.displayProjection,
-			internalProjection: map.getProjectionObject()
-		});
-
 		// The page sets its view from the file's bounds right after this function returns; the
 		// address and the tracks of a file without waypoints come after that.
 		function settle() {
@@ -1359,7 +1387,7 @@ var tramkelDetailedMap = (function () {
 		}
 
 		function showText(text) {
-			readRows(format, text, function (features) {
+			readRows(text, map.displayProjection, map.getProjectionObject(), function (features) {
 				show(features);
 				settle();
 			});
