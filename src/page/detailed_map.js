@@ -181,15 +181,50 @@ var tramkelDetailedMap = (function () {
 
 	// Glyphs are kept by a name of their look, which the symbolizers carry as their graphic;
 	// only the legend and the popups need a real image address, made when first asked for.
+	// They are painted side by side on a few large canvases: a zoom step brings dozens of new
+	// cluster counts, and a canvas of its own for each cost more than drawing them.
+	var ATLAS_SIZE = 1024;
+	var GLYPH_GAP = 2;
+	var atlas = null;
+
+	function atlasPlace(width, height) {
+		if (atlas && atlas.x + width > ATLAS_SIZE) {
+			atlas.x = 0;
+			atlas.y += atlas.row + GLYPH_GAP;
+			atlas.row = 0;
+		}
+		if (!atlas || atlas.y + height > ATLAS_SIZE) {
+			var canvas = newCanvas(ATLAS_SIZE, ATLAS_SIZE);
+			atlas = {canvas: canvas, context: canvas.getContext("2d"), x: 0, y: 0, row: 0};
+		}
+		var place = {canvas: atlas.canvas, context: atlas.context, x: atlas.x, y: atlas.y};
+		atlas.x += width + GLYPH_GAP;
+		atlas.row = Math.max(atlas.row, height);
+		return place;
+	}
+
 	function glyphEntry(key, width, height, paint) {
 		var name = "tramkel-glyph:" + key;
 		var entry = glyphCache[name];
 		if (!entry) {
-			var canvas = newCanvas(width, height);
-			paint(canvas.getContext("2d"));
-			entry = glyphCache[name] = {canvas: canvas, name: name, width: width, height: height,
-				address: null, url: function () {
-					return this.address || (this.address = this.canvas.toDataURL());
+			var place = atlasPlace(width, height);
+			var ctx = place.context;
+			ctx.save();
+			ctx.beginPath();
+			ctx.rect(place.x, place.y, width, height);
+			ctx.clip();
+			ctx.translate(place.x, place.y);
+			paint(ctx);
+			ctx.restore();
+			entry = glyphCache[name] = {canvas: place.canvas, x: place.x, y: place.y, name: name,
+				width: width, height: height, address: null, url: function () {
+					if (!this.address) {
+						var own = newCanvas(this.width, this.height);
+						own.getContext("2d").drawImage(this.canvas, this.x, this.y, this.width, this.height,
+							0, 0, this.width, this.height);
+						this.address = own.toDataURL();
+					}
+					return this.address;
 				}};
 		}
 		return entry;
@@ -238,9 +273,15 @@ var tramkelDetailedMap = (function () {
 		return glyphEntry("badge|" + kind, 14, 14, function (ctx) { drawBadge(ctx, kind, 7, 7); });
 	}
 
-	function clusterGlyph(count, selected) {
-		var size = count < 10 ? 28 : count < 100 ? 34 : count < 1000 ? 40 : 46;
-		return glyphEntry(["cluster", count, selected].join("|"), size, size, function (ctx) {
+	// The ring and disc of a cluster, by size and selection, painted once; each count is then
+	// only a copy and its number.
+	var clusterBacks = {};
+	function clusterBack(size, count, selected) {
+		var key = size + "|" + selected;
+		var back = clusterBacks[key];
+		if (!back) {
+			back = clusterBacks[key] = newCanvas(size, size);
+			var ctx = back.getContext("2d");
 			var r = size / 2;
 			ctx.beginPath();
 			ctx.arc(r, r, r - 1, 0, Math.PI * 2);
@@ -254,6 +295,16 @@ var tramkelDetailedMap = (function () {
 			ctx.lineWidth = 1;
 			ctx.strokeStyle = "#404040";
 			ctx.stroke();
+		}
+		return back;
+	}
+
+	function clusterGlyph(count, selected) {
+		// the size alone tells the colour: both follow the count's number of digits
+		var size = count < 10 ? 28 : count < 100 ? 34 : count < 1000 ? 40 : 46;
+		return glyphEntry(["cluster", count, selected].join("|"), size, size, function (ctx) {
+			var r = size / 2;
+			ctx.drawImage(clusterBack(size, count, selected), 0, 0);
 			ctx.fillStyle = "#202020";
 			ctx.font = "bold " + (count < 1000 ? 12 : 11) + "px Helvetica,Arial,sans-serif";
 			ctx.textAlign = "center";
@@ -321,7 +372,8 @@ var tramkelDetailedMap = (function () {
 				var x = (xy[0] - entry.width / 2) | 0;
 				var y = (xy[1] - entry.height / 2) | 0;
 				this.canvas.globalAlpha = 1;
-				this.canvas.drawImage(entry.canvas, x, y);
+				this.canvas.drawImage(entry.canvas, entry.x, entry.y, entry.width, entry.height,
+					x, y, entry.width, entry.height);
 				if (this.hitDetection) {
 					this.setHitContextStyle("fill", featureId);
 					this.hitContext.fillRect(x + 4, y + 4, entry.width - 8, entry.height - 8);
