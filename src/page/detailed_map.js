@@ -331,6 +331,16 @@ var tramkelDetailedMap = (function () {
 			return classes;
 		}
 		classes = {};
+		// The library names every feature and geometry by a prefix and a running number, and
+		// makes the prefix anew with a regular expression each time: two of them per row were a
+		// tenth of reading 50,000 rows. The same names, the prefix made once.
+		var prefixes = {};
+		OpenLayers.Util.createUniqueID = function (prefix) {
+			var start = prefix == null ? "id_" : prefixes[prefix] ||
+				(prefixes[prefix] = prefix.replace(OpenLayers.Util.dotless, "_"));
+			OpenLayers.Util.lastSeqID += 1;
+			return start + OpenLayers.Util.lastSeqID;
+		};
 		// The canvas renderer copies each glyph from its canvas at once. The library's own
 		// renderer loads an image per feature and per redraw and draws it whenever it arrives.
 		classes.Renderer = OpenLayers.Class(OpenLayers.Renderer.Canvas, {
@@ -558,8 +568,12 @@ var tramkelDetailedMap = (function () {
 			if (upper && !byCode.has(upper)) {
 				byCode.set(upper, feature);
 			}
-			if (upper.length > 2 && !byTail.has(upper.substring(2))) {
-				byTail.set(upper.substring(2), feature);
+		}
+		// Codes without their prefix only serve children: a file without any needs none.
+		for (var k = 0; children.length && k < caches.length; ++k) {
+			var code = caches[k].tramkel.code.toUpperCase();
+			if (code.length > 2 && !byTail.has(code.substring(2))) {
+				byTail.set(code.substring(2), caches[k]);
 			}
 		}
 		for (var c = 0; c < children.length; ++c) {
@@ -585,10 +599,13 @@ var tramkelDetailedMap = (function () {
 	// every chunk, trims each line with two regular expressions and copies each row's attributes
 	// once more: for 50,000 caches that was most of the time between the file's arrival and
 	// the first draw.
+	// One place reused for every row: the projection turns it in place.
+	var rowPlace = {x: 0, y: 0};
 	function rowFeature(line, columns, from, to) {
 		var fields = line.split("\t");
 		var attributes = {};
-		var xy = {x: 0, y: 0};
+		var xy = rowPlace;
+		xy.x = xy.y = 0;
 		var placed = false;
 		for (var i = 0; i < fields.length; ++i) {
 			var value = fields[i];
@@ -614,8 +631,8 @@ var tramkelDetailedMap = (function () {
 		if (!placed) {
 			return null;
 		}
-		OpenLayers.Projection.transform(xy, from, to);
-		var feature = new OpenLayers.Feature.Vector(new OpenLayers.Geometry.Point(xy.x, xy.y));
+		var at = OpenLayers.Projection.transform(xy, from, to);
+		var feature = new OpenLayers.Feature.Vector(new OpenLayers.Geometry.Point(at.x, at.y));
 		feature.attributes = attributes;
 		return feature;
 	}
