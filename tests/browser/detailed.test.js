@@ -420,6 +420,30 @@ describe('the detailed map over HTTP', () => {
         assert.equal(await ringAfterPan(), false, 'no ring once closed');
     });
 
+    it('pans the map by a drag that starts on a glyph, and opens no popup for it', async () => {
+        const page = session.page;
+        await view(page, 16, 'GC1TRAD');
+        const start = (await onLayer(page)).find((f) => f.code === 'GC1TRAD');
+        // the drag must begin on the glyph itself, as the layer's hit test sees it
+        const onGlyph = await page.evaluate(([x, y]) => {
+            const layer = map.layers.find((l) => l.tramkel);
+            const hit = layer.renderer.getFeatureIdFromEvent({ xy: new OpenLayers.Pixel(x, y) });
+            return hit && hit.tramkel.code;
+        }, [start.x, start.y]);
+        assert.equal(onGlyph, 'GC1TRAD');
+        await page.mouse.move(start.x, start.y);
+        await page.mouse.down();
+        await page.mouse.move(start.x + 120, start.y + 60, { steps: 6 });
+        // held still before letting go, so that the map does not glide on beyond the drag
+        await page.waitForTimeout(300);
+        await page.mouse.up();
+        await settled(page);
+        const moved = (await onLayer(page)).find((f) => f.code === 'GC1TRAD');
+        assert.ok(Math.abs(moved.x - start.x - 120) <= 2 && Math.abs(moved.y - start.y - 60) <= 2,
+            `the glyph went with the map: ${JSON.stringify([start, moved])}`);
+        assert.equal(await popupShown(page), null);
+    });
+
     it('draws tracks and routes as lines with their names', async () => {
         const page = session.page;
         await view(page, 14, 'GC1TRAD');
