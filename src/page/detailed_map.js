@@ -637,45 +637,112 @@ var tramkelDetailedMap = (function () {
 		return feature;
 	}
 
-	// Reads the rows in one pass, lines as the text format takes them: each trimmed, "#" starts
-	// a comment, the first other line names the columns, a last line without a line end is left
-	// out. Every few tens of milliseconds the page gets its turn, so that it keeps answering.
+	// Reads rows as the text format takes its lines: each trimmed, "#" starts a comment, the
+	// first other line names the columns, a last line without a line end is left out. The text
+	// may come in pieces: `read` takes the whole lines of a piece and says where they end.
+	function RowReader(from, to) {
+		this.from = from;
+		this.to = to;
+		this.columns = null;
+		this.features = [];
+	}
+
+	// Reads whole lines of `text` from `at` on until `stopAt` (a time) has passed; returns where
+	// the lines read end.
+	RowReader.prototype.read = function (text, at, stopAt) {
+		for (var n = 1; ; ++n) {
+			var end = text.indexOf("\n", at);
+			if (end < 0) {
+				return at;
+			}
+			var line = text.substring(at, end).trim();
+			at = end + 1;
+			if (line.charAt(0) == "#") {
+				continue;
+			}
+			if (!this.columns) {
+				this.columns = line.split("\t");
+				continue;
+			}
+			var feature = rowFeature(line, this.columns, this.from, this.to);
+			if (feature) {
+				describe(feature);
+				this.features.push(feature);
+			}
+			if (n % 512 == 0 && Date.now() > stopAt) {
+				return at;
+			}
+		}
+	};
+
+	// Reads all rows of a text that is there already, a few tens of milliseconds at a time, so
+	// that the page keeps answering in between.
 	var STEP_MS = 40;
 	function readRows(text, from, to, done) {
+		var reader = new RowReader(from, to);
 		var at = 0;
-		var columns = null;
-		var features = [];
 		function step() {
-			var started = Date.now();
-			for (var n = 1; ; ++n) {
-				var end = text.indexOf("\n", at);
-				if (end < 0) {
-					break;
-				}
-				var line = text.substring(at, end).trim();
-				at = end + 1;
-				if (line.charAt(0) == "#") {
-					continue;
-				}
-				if (!columns) {
-					columns = line.split("\t");
-					continue;
-				}
-				var feature = rowFeature(line, columns, from, to);
-				if (feature) {
-					describe(feature);
-					features.push(feature);
-				}
-				if (n % 512 == 0 && Date.now() - started > STEP_MS) {
-					window.setTimeout(step, 0);
-					return;
-				}
+			var next = reader.read(text, at, Date.now() + STEP_MS);
+			if (next > at && text.indexOf("\n", next) >= 0) {
+				at = next;
+				window.setTimeout(step, 0);
+			} else {
+				text = null;
+				done(reader.features);
 			}
-			text = null;
-			done(features);
 		}
 		// Even the first step waits: the page sets its view right after the map is made.
 		window.setTimeout(step, 0);
+	}
+
+	// The charset a response names, as the browser's own request would decode it; UTF-8 else.
+	function decoderFor(contentType) {
+		var named = /;\s*charset\s*=\s*"?([^";\s]+)/i.exec(contentType || "");
+		try {
+			return new TextDecoder(named ? named[1] : "utf-8");
+		} catch (e) {
+			return new TextDecoder("utf-8");
+		}
+	}
+
+	// Reads the rows of a web address while they arrive, piece by piece: by the time the last
+	// byte is in, nearly all rows are features already. `done` gets the features, or null when
+	// the file could not be had (an empty answer counts as none: a file has its header row).
+	function streamRows(address, from, to, done) {
+		var reader = new RowReader(from, to);
+		var decoder = null;
+		var rest = "";
+		var received = false;
+		var finished = false;
+		var finish = function (features) {
+			if (!finished) {
+				finished = true;
+				done(features);
+			}
+		};
+		window.fetch(address).then(function (response) {
+			if (!response.ok || !response.body) {
+				finish(null);
+				return null;
+			}
+			decoder = decoderFor(response.headers.get("Content-Type"));
+			var stream = response.body.getReader();
+			var next = function (piece) {
+				if (piece.done) {
+					// a last line without a line end stays out, as the text format leaves it
+					rest += decoder.decode();
+					finish(received || rest ? reader.features : null);
+					return null;
+				}
+				var text = rest + decoder.decode(piece.value, {stream: true});
+				received = received || text.length > 0;
+				rest = text.substring(reader.read(text, 0, Infinity));
+				return stream.read().then(next);
+			};
+			return stream.read().then(next);
+		}).catch(function () {
+			finish(null);
+		});
 	}
 
 	// ---- The page's pieces of markup, all built as elements ----
@@ -1466,26 +1533,38 @@ var tramkelDetailedMap = (function () {
 			showText(options.rows.join("\r\n") + "\r\n");
 		} else if (options.poi) {
 			fillPanel();
-			// The browser's own request: the library's wrapper copies the whole text received
-			// so far at every progress event: a third of a second more for 50,000 caches.
-			var request = new XMLHttpRequest();
 			var failed = function () {
 				panel.message.textContent = texts.loadFailed;
 				settle();
 			};
-			request.onload = function () {
-				// A file always has its header row; an empty answer is a refusal too.
-				var ok = (request.status == 0 || (request.status >= 200 && request.status < 300)) &&
-					request.responseText;
-				if (ok) {
-					showText(request.responseText);
-				} else {
-					failed();
-				}
-			};
-			request.onerror = failed;
-			request.open("GET", options.poi);
-			request.send();
+			if (window.fetch && window.TextDecoder && window.ReadableStream &&
+				/^https?:$/.test(window.location.protocol)) {
+				streamRows(options.poi, map.displayProjection, map.getProjectionObject(), function (features) {
+					if (features) {
+						show(features);
+						settle();
+					} else {
+						failed();
+					}
+				});
+			} else {
+				// From disk, where a browser lets a page read a file beside it at all, only its
+				// own request does, with a status of 0.
+				var request = new XMLHttpRequest();
+				request.onload = function () {
+					// A file always has its header row; an empty answer is a refusal too.
+					var ok = (request.status == 0 || (request.status >= 200 && request.status < 300)) &&
+						request.responseText;
+					if (ok) {
+						showText(request.responseText);
+					} else {
+						failed();
+					}
+				};
+				request.onerror = failed;
+				request.open("GET", options.poi);
+				request.send();
+			}
 		} else {
 			fillPanel();
 			window.setTimeout(settle, 0);

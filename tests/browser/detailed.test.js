@@ -10,6 +10,7 @@ const assert = require('node:assert/strict');
 const path = require('node:path');
 const h = require('./harness');
 const fs = require('node:fs');
+const http = require('node:http');
 const { columns, poiRow, writeDetailedPage } = require('./detailed_page');
 const fixture = require('./fixtures/detailed');
 
@@ -618,8 +619,8 @@ describe('a detailed map of tracks only', () => {
     });
 });
 
-// The rows are read a few thousand at a time: every step must read its lines as the text format
-// reads a whole file.
+// The rows are read as they arrive, and a text that is there already a few thousand rows at a
+// time: every piece and every step must read its lines as the text format reads a whole file.
 describe('a detailed POI file of many rows with comments, blanks and an unended last line', () => {
     const many = Array.from({ length: 4100 }, (_, i) => ({
         lat: 50 + (i % 64) * 0.01, lon: 7 + Math.floor(i / 64) * 0.01, code: `GCR${i}`, name: `Row ${i}`,
@@ -654,6 +655,83 @@ describe('a detailed POI file of many rows with comments, blanks and an unended 
         assert.deepEqual(codes, many.map((c) => c.code));
         assert.deepEqual(session.problems.pageErrors, []);
     });
+});
+
+// Over HTTP the rows are read while they arrive: a line, a line end or a character may be cut
+// between two pieces, and a file in another charset says so in its answer's header.
+describe('a detailed POI file that arrives in pieces', () => {
+    const rows = [
+        { code: 'GCP1', name: 'Gr\u00fcne H\u00f6lle \u{1F600}' },
+        { code: 'GCP2', name: 'Stra\u00dfe und Br\u00fccke' },
+        { code: 'GCP3', name: 'Caf\u00e9 am Ufer' },
+        { code: 'GCP4', name: 'na\u00efve M\u00fchle' },
+    ].map((c, i) => ({ ...c, lat: 50 + i * 0.01, lon: 7, glyph: 'traditional', status: 'available' }));
+    const text = (caches) => `# pieces\r\n${columns.join('\t')}\r\n${caches.map(poiRow).join('\r\n')}\r\n` +
+        poiRow({ lat: 51, lon: 8, code: 'GCUNENDED', name: 'no line end' });
+    // Cuts `bytes` after each of `offsets`.
+    const cut = (bytes, offsets) => {
+        assert.ok(offsets.every((o, i) => o > (i ? offsets[i - 1] : 0)), `cuts in order: ${offsets}`);
+        return [0, ...offsets].map((o, i, all) => bytes.subarray(o, all[i + 1]));
+    };
+    const utf8 = Buffer.from(text(rows));
+    const at = (part, skip = 0) => utf8.indexOf(Buffer.from(part)) + skip;
+    const latin = rows.filter((c) => !/[^\u0000-\u00ff]/.test(c.name));
+    const latinBytes = Buffer.from(text(latin), 'latin1');
+    const files = {
+        // inside the header, between CR and LF, inside a two- and a four-byte character, right
+        // after a line end, inside the unended last line
+        'utf8.txt': { type: 'text/plain; charset=utf-8', pieces: cut(utf8, [12, at('\r\n50\t', 1),
+            at('\u00fc', 1), at('\u{1F600}', 2), at('\u{1F600}', 3), at('50.01'), at('Stra'),
+            at('\u00fccke', 1), utf8.length - 5]) },
+        'latin.txt': { type: 'text/plain; charset=windows-1252', pieces: cut(latinBytes, [40, 90, 200]) },
+    };
+    const session = {};
+    before(async () => {
+        session.dir = h.makeTempDir();
+        writeDetailedPage(session.dir, { caches: rows, html: 'utf8.html', poi: 'utf8.txt' });
+        writeDetailedPage(session.dir, { caches: latin, html: 'latin.html', poi: 'latin.txt' });
+        session.server = http.createServer(async (request, response) => {
+            const name = path.basename(new URL(request.url, 'http://127.0.0.1').pathname);
+            const file = files[name];
+            if (!file) {
+                fs.readFile(path.join(session.dir, name), (error, body) =>
+                    (error ? response.writeHead(404).end() : response.writeHead(200,
+                        { 'Content-Type': 'text/html; charset=utf-8' }).end(body)));
+                return;
+            }
+            response.writeHead(200, { 'Content-Type': file.type, 'Cache-Control': 'no-store' });
+            for (const piece of file.pieces) {
+                response.write(piece);
+                await new Promise((resolve) => setTimeout(resolve, 40));
+            }
+            response.end();
+        });
+        await new Promise((resolve) => session.server.listen(0, '127.0.0.1', resolve));
+        session.origin = `http://127.0.0.1:${session.server.address().port}`;
+        session.browser = await h.launchBrowser();
+    });
+    after(async () => {
+        await session.browser?.close();
+        session.server?.closeAllConnections();
+        await new Promise((resolve) => session.server?.close(resolve));
+        h.removeDir(session.dir);
+    });
+
+    for (const [page, expected] of [['utf8.html', rows], ['latin.html', latin]]) {
+        it(`reads every row of ${page.replace('.html', '.txt')} whole, and not the unended last line`, async () => {
+            const opened = await h.openPage(session.browser, `${session.origin}/${page}`,
+                { build: 'full', localOrigin: session.origin });
+            try {
+                await settled(opened.page);
+                const read = await opened.page.evaluate(() => map.layers.find((l) => l.tramkel).tramkel
+                    .features().map((f) => [f.tramkel.code, f.tramkel.name]));
+                assert.deepEqual(read, expected.map((c) => [c.code, c.name]));
+                assert.deepEqual(opened.problems.pageErrors, []);
+            } finally {
+                await opened.close();
+            }
+        });
+    }
 });
 
 // ---- Pages the exporter writes with --detailed ----
