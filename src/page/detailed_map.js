@@ -736,8 +736,17 @@ var tramkelDetailedMap = (function () {
 				}
 				var text = rest + decoder.decode(piece.value, {stream: true});
 				received = received || text.length > 0;
-				rest = text.substring(reader.read(text, 0, Infinity));
-				return stream.read().then(next);
+				var at = 0;
+				// A large piece, as from a cache, still gives the page its turns.
+				var more = function () {
+					at = reader.read(text, at, Date.now() + STEP_MS);
+					if (text.indexOf("\n", at) >= 0) {
+						return new Promise(function (resolve) { window.setTimeout(resolve, 0); }).then(more);
+					}
+					rest = text.substring(at);
+					return stream.read().then(next);
+				};
+				return more();
 			};
 			return stream.read().then(next);
 		}).catch(function () {
