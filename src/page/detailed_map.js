@@ -1227,7 +1227,13 @@ var tramkelDetailedMap = (function () {
 			return null;
 		}
 
-		map.events.register("moveend", null, function () { writeAddress(); });
+		// The address follows the view once the map rests, not within each step: writing it took
+		// up to a third of a zoom step, and browsers limit how often a page may change it.
+		var addressTimer = null;
+		map.events.register("moveend", null, function () {
+			window.clearTimeout(addressTimer);
+			addressTimer = window.setTimeout(writeAddress, 250);
+		});
 		window.addEventListener("hashchange", function () {
 			var view = readAddress();
 			if (view.centre || view.cache) {

@@ -382,6 +382,10 @@ describe('the detailed map over HTTP', () => {
 
     it('keeps view and open cache in the address, and a link reopens both', async () => {
         const page = session.page;
+        // a move alone is written too, once the map rests
+        await view(page, 12, 'GC4VIRT');
+        await page.waitForFunction(() => /^#zoom=12&lat=[\d.]+&lon=[\d.]+(&cache=\w+)?$/.test(location.hash),
+            null, { timeout: 3000 });
         await view(page, 16, 'GC2MULT');
         await clickCache(page, 'GC2MULT');
         assert.equal((await popupShown(page)).code, 'GC2MULT');
