@@ -754,6 +754,31 @@ var tramkelDetailedMap = (function () {
 		});
 	}
 
+	// Asks for the POI file and reads its rows; `done` gets the features, or null when the file
+	// could not be had. Over HTTP the rows are read as they arrive; from disk, where a browser
+	// lets a page read a file beside it at all, only its own request does, with a status of 0.
+	function requestRows(address, from, to, done) {
+		if (window.fetch && window.TextDecoder && window.ReadableStream &&
+			/^https?:$/.test(window.location.protocol)) {
+			streamRows(address, from, to, done);
+			return;
+		}
+		var request = new XMLHttpRequest();
+		request.onload = function () {
+			// A file always has its header row; an empty answer is a refusal too.
+			var ok = (request.status == 0 || (request.status >= 200 && request.status < 300)) &&
+				request.responseText;
+			if (ok) {
+				readRows(request.responseText, from, to, done);
+			} else {
+				done(null);
+			}
+		};
+		request.onerror = function () { done(null); };
+		request.open("GET", address);
+		request.send();
+	}
+
 	// ---- The page's pieces of markup, all built as elements ----
 
 	function element(tag, className, text) {
@@ -833,6 +858,15 @@ var tramkelDetailedMap = (function () {
 
 	function tramkelDetailedMap(map, options) {
 		var c = defineClasses();
+		// The POI file is asked for first: it travels while the layers and the panel are made,
+		// which took longer than its request waited before. Its rows come in later tasks, after
+		// the page has set its view, and `rowsArrived` (below) shows them.
+		var rowsArrived = null;
+		if (!options.rows && options.poi) {
+			requestRows(options.poi, map.displayProjection, map.getProjectionObject(), function (features) {
+				rowsArrived(features);
+			});
+		}
 		var language = options.language == "de" ? "de" : "en";
 		var texts = TEXTS[language];
 		addPageSettings();
@@ -1548,38 +1582,14 @@ var tramkelDetailedMap = (function () {
 			showText(options.rows.join("\r\n") + "\r\n");
 		} else if (options.poi) {
 			fillPanel();
-			var failed = function () {
-				panel.message.textContent = texts.loadFailed;
+			rowsArrived = function (features) {
+				if (features) {
+					show(features);
+				} else {
+					panel.message.textContent = texts.loadFailed;
+				}
 				settle();
 			};
-			if (window.fetch && window.TextDecoder && window.ReadableStream &&
-				/^https?:$/.test(window.location.protocol)) {
-				streamRows(options.poi, map.displayProjection, map.getProjectionObject(), function (features) {
-					if (features) {
-						show(features);
-						settle();
-					} else {
-						failed();
-					}
-				});
-			} else {
-				// From disk, where a browser lets a page read a file beside it at all, only its
-				// own request does, with a status of 0.
-				var request = new XMLHttpRequest();
-				request.onload = function () {
-					// A file always has its header row; an empty answer is a refusal too.
-					var ok = (request.status == 0 || (request.status >= 200 && request.status < 300)) &&
-						request.responseText;
-					if (ok) {
-						showText(request.responseText);
-					} else {
-						failed();
-					}
-				};
-				request.onerror = failed;
-				request.open("GET", options.poi);
-				request.send();
-			}
 		} else {
 			fillPanel();
 			window.setTimeout(settle, 0);
