@@ -688,19 +688,28 @@ describe('a detailed POI file that arrives in pieces', () => {
             at('\u00fc', 1), at('\u{1F600}', 2), at('\u{1F600}', 3), at('50.01'), at('Stra'),
             at('\u00fccke', 1), utf8.length - 5]) },
         'latin.txt': { type: 'text/plain; charset=windows-1252', pieces: cut(latinBytes, [40, 90, 200]) },
+        'empty.txt': { type: 'text/plain; charset=utf-8', pieces: [] },
     };
     const session = {};
     before(async () => {
         session.dir = h.makeTempDir();
         writeDetailedPage(session.dir, { caches: rows, html: 'utf8.html', poi: 'utf8.txt' });
         writeDetailedPage(session.dir, { caches: latin, html: 'latin.html', poi: 'latin.txt' });
+        writeDetailedPage(session.dir, { caches: rows, html: 'empty.html', poi: 'empty.txt' });
+        writeDetailedPage(session.dir, { caches: rows, html: 'missing.html', poi: 'missing.txt' });
+        fs.rmSync(path.join(session.dir, 'missing.txt'));
         session.server = http.createServer(async (request, response) => {
             const name = path.basename(new URL(request.url, 'http://127.0.0.1').pathname);
             const file = files[name];
             if (!file) {
-                fs.readFile(path.join(session.dir, name), (error, body) =>
-                    (error ? response.writeHead(404).end() : response.writeHead(200,
-                        { 'Content-Type': 'text/html; charset=utf-8' }).end(body)));
+                fs.readFile(path.join(session.dir, name), (error, body) => {
+                    if (error) {
+                        // with a text of its own, as web servers answer
+                        response.writeHead(404, { 'Content-Type': 'text/plain' }).end('Not Found\n');
+                    } else {
+                        response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' }).end(body);
+                    }
+                });
                 return;
             }
             response.writeHead(200, { 'Content-Type': file.type, 'Cache-Control': 'no-store' });
@@ -719,6 +728,22 @@ describe('a detailed POI file that arrives in pieces', () => {
         session.server?.closeAllConnections();
         await new Promise((resolve) => session.server?.close(resolve));
         h.removeDir(session.dir);
+    });
+
+    it('says so when the answer is empty or refused', async () => {
+        for (const page of ['empty.html', 'missing.html']) {
+            const opened = await h.openPage(session.browser, `${session.origin}/${page}`,
+                { build: 'full', localOrigin: session.origin });
+            try {
+                await opened.page.waitForFunction(() => document.querySelector('.tramkelMessage')?.textContent,
+                    null, { timeout: 10000 });
+                assert.equal(await opened.page.textContent('.tramkelMessage'),
+                    'The cache list could not be loaded.', page);
+                assert.deepEqual(opened.problems.pageErrors, [], page);
+            } finally {
+                await opened.close();
+            }
+        }
     });
 
     for (const [page, expected] of [['utf8.html', rows], ['latin.html', latin]]) {
