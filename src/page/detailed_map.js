@@ -714,10 +714,12 @@ var tramkelDetailedMap = (function () {
 		var rest = "";
 		var received = false;
 		var finished = false;
+		// Outside the chain of promises, so that a fault in showing the rows is the page's error
+		// and not taken for a file that could not be had.
 		var finish = function (features) {
 			if (!finished) {
 				finished = true;
-				done(features);
+				window.setTimeout(function () { done(features); }, 0);
 			}
 		};
 		window.fetch(address).then(function (response) {
