@@ -2,7 +2,8 @@
 
 // The detailed map beside the default page and a bare-canvas floor page of the same points, in
 // one headless Chromium: time until every cluster or glyph is drawn, one zoom step, a pan of
-// half a screen, the renderer's memory and the longest task. The web answers from stand-ins on
+// half a screen, the renderer's memory and the longest task. The detailed map runs a second time
+// with its tile layers laying out no tiles, as the floor draws none. The web answers from stand-ins on
 // this machine (OpenLayers' minified build from Debian's copy, plain tiles). Not a test: the
 // numbers depend on the machine. Run it through bench/detailed_load.sh.
 //
@@ -75,6 +76,17 @@ const pages = {
         zoom: () => map.setCenter(map.getCenter(), map.getZoom() + 1),
         pan: () => map.pan(innerWidth / 2, 0, { animate: false }),
     },
+    // The detailed map without its tiles: what the map itself costs, beside a floor that draws
+    // no tiles either.
+    untiled: {
+        drawn: () => {
+            const layer = window.map && map.layers.find((l) => l.tramkel);
+            return !!layer && layer.drawn && layer.features.length > 0 &&
+                Object.keys(layer.renderer.features).length > 0;
+        },
+        zoom: () => map.setCenter(map.getCenter(), map.getZoom() + 1),
+        pan: () => map.pan(innerWidth / 2, 0, { animate: false }),
+    },
     default: {
         drawn: (count) => {
             const layer = window.map && map.getLayersByClass('OpenLayers.Layer.Text')[0];
@@ -130,6 +142,12 @@ async function measure(browser, address, localOrigin, kind, count) {
             }
         }).observe({ type: 'longtask', buffered: true });
     });
+    if (kind === 'untiled') {
+        // Before the page's own handler makes the map: tile layers then lay out no tiles at all.
+        await context.addInitScript(() => window.addEventListener('load', () => {
+            OpenLayers.Layer.Grid.prototype.moveTo = function () {};
+        }));
+    }
     const page = await context.newPage();
     const steps = pages[kind];
     try {
@@ -179,6 +197,7 @@ async function main([runsText, ...gpxFiles]) {
                 const variants = [
                     ['floor', 'bare canvas (floor)', `${server.origin}/floor/gpx.html`],
                     ['detailed', 'detailed map', `${server.origin}/detailed/gpx.html`],
+                    ['untiled', 'detailed map, tiles hidden', `${server.origin}/detailed/gpx.html`],
                     ['default', 'default page', `${server.origin}/default/gpx.html`],
                 ];
                 const results = variants.map(() => []);

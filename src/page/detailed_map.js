@@ -181,15 +181,50 @@ var tramkelDetailedMap = (function () {
 
 	// Glyphs are kept by a name of their look, which the symbolizers carry as their graphic;
 	// only the legend and the popups need a real image address, made when first asked for.
+	// They are painted side by side on a few large canvases: a zoom step brings dozens of new
+	// cluster counts, and a canvas of its own for each cost more than drawing them.
+	var ATLAS_SIZE = 1024;
+	var GLYPH_GAP = 2;
+	var atlas = null;
+
+	function atlasPlace(width, height) {
+		if (atlas && atlas.x + width > ATLAS_SIZE) {
+			atlas.x = 0;
+			atlas.y += atlas.row + GLYPH_GAP;
+			atlas.row = 0;
+		}
+		if (!atlas || atlas.y + height > ATLAS_SIZE) {
+			var canvas = newCanvas(ATLAS_SIZE, ATLAS_SIZE);
+			atlas = {canvas: canvas, context: canvas.getContext("2d"), x: 0, y: 0, row: 0};
+		}
+		var place = {canvas: atlas.canvas, context: atlas.context, x: atlas.x, y: atlas.y};
+		atlas.x += width + GLYPH_GAP;
+		atlas.row = Math.max(atlas.row, height);
+		return place;
+	}
+
 	function glyphEntry(key, width, height, paint) {
 		var name = "tramkel-glyph:" + key;
 		var entry = glyphCache[name];
 		if (!entry) {
-			var canvas = newCanvas(width, height);
-			paint(canvas.getContext("2d"));
-			entry = glyphCache[name] = {canvas: canvas, name: name, width: width, height: height,
-				address: null, url: function () {
-					return this.address || (this.address = this.canvas.toDataURL());
+			var place = atlasPlace(width, height);
+			var ctx = place.context;
+			ctx.save();
+			ctx.beginPath();
+			ctx.rect(place.x, place.y, width, height);
+			ctx.clip();
+			ctx.translate(place.x, place.y);
+			paint(ctx);
+			ctx.restore();
+			entry = glyphCache[name] = {canvas: place.canvas, x: place.x, y: place.y, name: name,
+				width: width, height: height, address: null, url: function () {
+					if (!this.address) {
+						var own = newCanvas(this.width, this.height);
+						own.getContext("2d").drawImage(this.canvas, this.x, this.y, this.width, this.height,
+							0, 0, this.width, this.height);
+						this.address = own.toDataURL();
+					}
+					return this.address;
 				}};
 		}
 		return entry;
@@ -238,9 +273,15 @@ var tramkelDetailedMap = (function () {
 		return glyphEntry("badge|" + kind, 14, 14, function (ctx) { drawBadge(ctx, kind, 7, 7); });
 	}
 
-	function clusterGlyph(count, selected) {
-		var size = count < 10 ? 28 : count < 100 ? 34 : count < 1000 ? 40 : 46;
-		return glyphEntry(["cluster", count, selected].join("|"), size, size, function (ctx) {
+	// The ring and disc of a cluster, by size and selection, painted once; each count is then
+	// only a copy and its number.
+	var clusterBacks = {};
+	function clusterBack(size, count, selected) {
+		var key = size + "|" + selected;
+		var back = clusterBacks[key];
+		if (!back) {
+			back = clusterBacks[key] = newCanvas(size, size);
+			var ctx = back.getContext("2d");
 			var r = size / 2;
 			ctx.beginPath();
 			ctx.arc(r, r, r - 1, 0, Math.PI * 2);
@@ -254,6 +295,16 @@ var tramkelDetailedMap = (function () {
 			ctx.lineWidth = 1;
 			ctx.strokeStyle = "#404040";
 			ctx.stroke();
+		}
+		return back;
+	}
+
+	function clusterGlyph(count, selected) {
+		// the size alone tells the colour: both follow the count's number of digits
+		var size = count < 10 ? 28 : count < 100 ? 34 : count < 1000 ? 40 : 46;
+		return glyphEntry(["cluster", count, selected].join("|"), size, size, function (ctx) {
+			var r = size / 2;
+			ctx.drawImage(clusterBack(size, count, selected), 0, 0);
 			ctx.fillStyle = "#202020";
 			ctx.font = "bold " + (count < 1000 ? 12 : 11) + "px Helvetica,Arial,sans-serif";
 			ctx.textAlign = "center";
@@ -280,6 +331,16 @@ var tramkelDetailedMap = (function () {
 			return classes;
 		}
 		classes = {};
+		// The library names every feature and geometry by a prefix and a running number, and
+		// makes the prefix anew with a regular expression each time: two of them per row were a
+		// tenth of reading 50,000 rows. The same names, the prefix made once.
+		var prefixes = {};
+		OpenLayers.Util.createUniqueID = function (prefix) {
+			var start = prefix == null ? "id_" : prefixes[prefix] ||
+				(prefixes[prefix] = prefix.replace(OpenLayers.Util.dotless, "_"));
+			OpenLayers.Util.lastSeqID += 1;
+			return start + OpenLayers.Util.lastSeqID;
+		};
 		// The canvas renderer copies each glyph from its canvas at once. The library's own
 		// renderer loads an image per feature and per redraw and draws it whenever it arrives.
 		classes.Renderer = OpenLayers.Class(OpenLayers.Renderer.Canvas, {
@@ -321,7 +382,8 @@ var tramkelDetailedMap = (function () {
 				var x = (xy[0] - entry.width / 2) | 0;
 				var y = (xy[1] - entry.height / 2) | 0;
 				this.canvas.globalAlpha = 1;
-				this.canvas.drawImage(entry.canvas, x, y);
+				this.canvas.drawImage(entry.canvas, entry.x, entry.y, entry.width, entry.height,
+					x, y, entry.width, entry.height);
 				if (this.hitDetection) {
 					this.setHitContextStyle("fill", featureId);
 					this.hitContext.fillRect(x + 4, y + 4, entry.width - 8, entry.height - 8);
@@ -506,8 +568,12 @@ var tramkelDetailedMap = (function () {
 			if (upper && !byCode.has(upper)) {
 				byCode.set(upper, feature);
 			}
-			if (upper.length > 2 && !byTail.has(upper.substring(2))) {
-				byTail.set(upper.substring(2), feature);
+		}
+		// Codes without their prefix only serve children: a file without any needs none.
+		for (var k = 0; children.length && k < caches.length; ++k) {
+			var code = caches[k].tramkel.code.toUpperCase();
+			if (code.length > 2 && !byTail.has(code.substring(2))) {
+				byTail.set(code.substring(2), caches[k]);
 			}
 		}
 		for (var c = 0; c < children.length; ++c) {
@@ -527,52 +593,192 @@ var tramkelDetailedMap = (function () {
 		return {caches: caches, children: children, all: features, byCode: byCode};
 	}
 
-	// Reads the rows with the text format a few thousand at a time, so that no single task keeps
-	// the page from answering for long; lines as the format takes them (comments, the header
-	// first, a last line without a line end left out).
-	var ROWS_PER_STEP = 4000;
-	function readRows(format, text, done) {
-		var at = 0;
-		var header = null;
-		// Comment lines before the header row are the format's to skip, as in the rest.
-		while (header === null && at < text.length) {
-			var lineEnd = text.indexOf("\n", at);
-			if (lineEnd < 0) {
-				break;
+	// One row as the library's text format reads it: the columns "lat" and "lon" (or "point",
+	// "lat,lon") place it, every other non-empty field becomes an attribute under its column's
+	// name; a row that places nothing is no feature. The library's own reader makes a copy of
+	// every chunk, trims each line with two regular expressions and copies each row's attributes
+	// once more: for 50,000 caches that was most of the time between the file's arrival and
+	// the first draw.
+	// One place reused for every row: the projection turns it in place.
+	var rowPlace = {x: 0, y: 0};
+	function rowFeature(line, columns, from, to) {
+		var fields = line.split("\t");
+		var attributes = {};
+		var xy = rowPlace;
+		xy.x = xy.y = 0;
+		var placed = false;
+		for (var i = 0; i < fields.length; ++i) {
+			var value = fields[i];
+			if (!value) {
+				continue;
 			}
-			var line = text.substring(at, lineEnd + 1);
-			at = lineEnd + 1;
-			if (line.replace(/^\s*/, "").charAt(0) != "#") {
-				header = line;
+			var column = columns[i];
+			if (column == "lat") {
+				xy.y = parseFloat(value);
+				placed = true;
+			} else if (column == "lon") {
+				xy.x = parseFloat(value);
+				placed = true;
+			} else if (column == "point") {
+				var both = value.split(",");
+				xy.y = parseFloat(both[0]);
+				xy.x = parseFloat(both[1]);
+				placed = true;
+			} else {
+				attributes[column] = value;
 			}
 		}
-		var features = [];
+		if (!placed) {
+			return null;
+		}
+		var at = OpenLayers.Projection.transform(xy, from, to);
+		var feature = new OpenLayers.Feature.Vector(new OpenLayers.Geometry.Point(at.x, at.y));
+		feature.attributes = attributes;
+		return feature;
+	}
+
+	// Reads rows as the text format takes its lines: each trimmed, "#" starts a comment, the
+	// first other line names the columns, a last line without a line end is left out. The text
+	// may come in pieces: `read` takes the whole lines of a piece and says where they end.
+	function RowReader(from, to) {
+		this.from = from;
+		this.to = to;
+		this.columns = null;
+		this.features = [];
+	}
+
+	// Reads whole lines of `text` from `at` on until `stopAt` (a time) has passed; returns where
+	// the lines read end.
+	RowReader.prototype.read = function (text, at, stopAt) {
+		for (var n = 1; ; ++n) {
+			var end = text.indexOf("\n", at);
+			if (end < 0) {
+				return at;
+			}
+			var line = text.substring(at, end).trim();
+			at = end + 1;
+			if (line.charAt(0) == "#") {
+				continue;
+			}
+			if (!this.columns) {
+				this.columns = line.split("\t");
+				continue;
+			}
+			var feature = rowFeature(line, this.columns, this.from, this.to);
+			if (feature) {
+				describe(feature);
+				this.features.push(feature);
+			}
+			if (n % 512 == 0 && Date.now() > stopAt) {
+				return at;
+			}
+		}
+	};
+
+	// Reads all rows of a text that is there already, a few tens of milliseconds at a time, so
+	// that the page keeps answering in between.
+	var STEP_MS = 40;
+	function readRows(text, from, to, done) {
+		var reader = new RowReader(from, to);
+		var at = 0;
 		function step() {
-			var stop = at;
-			for (var n = 0; n < ROWS_PER_STEP && stop < text.length; ++n) {
-				var next = text.indexOf("\n", stop);
-				if (next < 0) {
-					break;
-				}
-				stop = next + 1;
-			}
-			// Only whole lines go in: the format drops a last line without a line end.
-			var read = stop > at ? format.read(header + text.substring(at, stop)) : [];
-			for (var i = 0; i < read.length; ++i) {
-				describe(read[i]);
-				features.push(read[i]);
-			}
-			var more = stop > at && text.indexOf("\n", stop) >= 0;
-			at = stop;
-			if (more) {
+			var next = reader.read(text, at, Date.now() + STEP_MS);
+			if (next > at && text.indexOf("\n", next) >= 0) {
+				at = next;
 				window.setTimeout(step, 0);
 			} else {
 				text = null;
-				done(features);
+				done(reader.features);
 			}
 		}
 		// Even the first step waits: the page sets its view right after the map is made.
-		window.setTimeout(header === null ? function () { done(features); } : step, 0);
+		window.setTimeout(step, 0);
+	}
+
+	// The charset a response names, as the browser's own request would decode it; UTF-8 else.
+	function decoderFor(contentType) {
+		var named = /;\s*charset\s*=\s*"?([^";\s]+)/i.exec(contentType || "");
+		try {
+			return new TextDecoder(named ? named[1] : "utf-8");
+		} catch (e) {
+			return new TextDecoder("utf-8");
+		}
+	}
+
+	// Reads the rows of a web address while they arrive, piece by piece: by the time the last
+	// byte is in, nearly all rows are features already. `done` gets the features, or null when
+	// the file could not be had (an empty answer counts as none: a file has its header row).
+	function streamRows(address, from, to, done) {
+		var reader = new RowReader(from, to);
+		var decoder = null;
+		var rest = "";
+		var received = false;
+		var finished = false;
+		// Outside the chain of promises, so that a fault in showing the rows is the page's error
+		// and not taken for a file that could not be had.
+		var finish = function (features) {
+			if (!finished) {
+				finished = true;
+				window.setTimeout(function () { done(features); }, 0);
+			}
+		};
+		window.fetch(address).then(function (response) {
+			if (!response.ok || !response.body) {
+				finish(null);
+				return null;
+			}
+			decoder = decoderFor(response.headers.get("Content-Type"));
+			var stream = response.body.getReader();
+			var next = function (piece) {
+				if (piece.done) {
+					// a last line without a line end stays out, as the text format leaves it
+					rest += decoder.decode();
+					finish(received || rest ? reader.features : null);
+					return null;
+				}
+				var text = rest + decoder.decode(piece.value, {stream: true});
+				received = received || text.length > 0;
+				var at = 0;
+				// A large piece, as from a cache, still gives the page its turns.
+				var more = function () {
+					at = reader.read(text, at, Date.now() + STEP_MS);
+					if (text.indexOf("\n", at) >= 0) {
+						return new Promise(function (resolve) { window.setTimeout(resolve, 0); }).then(more);
+					}
+					rest = text.substring(at);
+					return stream.read().then(next);
+				};
+				return more();
+			};
+			return stream.read().then(next);
+		}).catch(function () {
+			finish(null);
+		});
+	}
+
+	// Asks for the POI file and reads its rows; `done` gets the features, or null when the file
+	// could not be had. Over HTTP the rows are read as they arrive; from disk, where a browser
+	// lets a page read a file beside it at all, only its own request does, with a status of 0.
+	function requestRows(address, from, to, done) {
+		if (window.fetch && window.TextDecoder && window.ReadableStream &&
+			/^https?:$/.test(window.location.protocol)) {
+			streamRows(address, from, to, done);
+			return;
+		}
+		var request = new XMLHttpRequest();
+		request.onload = function () {
+			// A file always has its header row; an empty answer is a refusal too.
+			var ok = (request.status == 0 || (request.status >= 200 && request.status < 300)) &&
+				request.responseText;
+			if (ok) {
+				readRows(request.responseText, from, to, done);
+			} else {
+				done(null);
+			}
+		};
+		request.onerror = function () { done(null); };
+		request.open("GET", address);
+		request.send();
 	}
 
 	// ---- The page's pieces of markup, all built as elements ----
@@ -654,6 +860,15 @@ var tramkelDetailedMap = (function () {
 
 	function tramkelDetailedMap(map, options) {
 		var c = defineClasses();
+		// The POI file is asked for first: it travels while the layers and the panel are made,
+		// which took longer than its request waited before. Its rows come in later tasks, after
+		// the page has set its view, and `rowsArrived` (below) shows them.
+		var rowsArrived = null;
+		if (!options.rows && options.poi) {
+			requestRows(options.poi, map.displayProjection, map.getProjectionObject(), function (features) {
+				rowsArrived(features);
+			});
+		}
 		var language = options.language == "de" ? "de" : "en";
 		var texts = TEXTS[language];
 		addPageSettings();
@@ -1048,7 +1263,13 @@ var tramkelDetailedMap = (function () {
 			return null;
 		}
 
-		map.events.register("moveend", null, function () { writeAddress(); });
+		// The address follows the view once the map rests, not within each step: writing it took
+		// up to a third of a zoom step, and browsers limit how often a page may change it.
+		var addressTimer = null;
+		map.events.register("moveend", null, function () {
+			window.clearTimeout(addressTimer);
+			addressTimer = window.setTimeout(writeAddress, 250);
+		});
 		window.addEventListener("hashchange", function () {
 			var view = readAddress();
 			if (view.centre || view.cache) {
@@ -1338,12 +1559,6 @@ var tramkelDetailedMap = (function () {
 			}
 		}
 
-		var format = new OpenLayers.Format.Text({
-			extractStyles: false,
-			externalProjection: map.displayProjection,
-			internalProjection: map.getProjectionObject()
-		});
-
 		// The page sets its view from the file's bounds right after this function returns; the
 		// address and the tracks of a file without waypoints come after that.
 		function settle() {
@@ -1359,7 +1574,7 @@ var tramkelDetailedMap = (function () {
 		}
 
 		function showText(text) {
-			readRows(format, text, function (features) {
+			readRows(text, map.displayProjection, map.getProjectionObject(), function (features) {
 				show(features);
 				settle();
 			});
@@ -1369,26 +1584,14 @@ var tramkelDetailedMap = (function () {
 			showText(options.rows.join("\r\n") + "\r\n");
 		} else if (options.poi) {
 			fillPanel();
-			// The browser's own request: the library's wrapper copies the whole text received
-			// so far at every progress event: a third of a second more for 50,000 caches.
-			var request = new XMLHttpRequest();
-			var failed = function () {
-				panel.message.textContent = texts.loadFailed;
+			rowsArrived = function (features) {
+				if (features) {
+					show(features);
+				} else {
+					panel.message.textContent = texts.loadFailed;
+				}
 				settle();
 			};
-			request.onload = function () {
-				// A file always has its header row; an empty answer is a refusal too.
-				var ok = (request.status == 0 || (request.status >= 200 && request.status < 300)) &&
-					request.responseText;
-				if (ok) {
-					showText(request.responseText);
-				} else {
-					failed();
-				}
-			};
-			request.onerror = failed;
-			request.open("GET", options.poi);
-			request.send();
 		} else {
 			fillPanel();
 			window.setTimeout(settle, 0);

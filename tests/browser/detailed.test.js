@@ -10,6 +10,7 @@ const assert = require('node:assert/strict');
 const path = require('node:path');
 const h = require('./harness');
 const fs = require('node:fs');
+const http = require('node:http');
 const { columns, poiRow, writeDetailedPage } = require('./detailed_page');
 const fixture = require('./fixtures/detailed');
 
@@ -381,6 +382,10 @@ describe('the detailed map over HTTP', () => {
 
     it('keeps view and open cache in the address, and a link reopens both', async () => {
         const page = session.page;
+        // a move alone is written too, once the map rests
+        await view(page, 12, 'GC4VIRT');
+        await page.waitForFunction(() => /^#zoom=12&lat=[\d.]+&lon=[\d.]+(&cache=\w+)?$/.test(location.hash),
+            null, { timeout: 3000 });
         await view(page, 16, 'GC2MULT');
         await clickCache(page, 'GC2MULT');
         assert.equal((await popupShown(page)).code, 'GC2MULT');
@@ -418,6 +423,30 @@ describe('the detailed map over HTTP', () => {
         assert.equal(await popupShown(page), null, 'a second click closes the popup');
         assert.doesNotMatch(page.url(), /cache=/);
         assert.equal(await ringAfterPan(), false, 'no ring once closed');
+    });
+
+    it('pans the map by a drag that starts on a glyph, and opens no popup for it', async () => {
+        const page = session.page;
+        await view(page, 16, 'GC1TRAD');
+        const start = (await onLayer(page)).find((f) => f.code === 'GC1TRAD');
+        // the drag must begin on the glyph itself, as the layer's hit test sees it
+        const onGlyph = await page.evaluate(([x, y]) => {
+            const layer = map.layers.find((l) => l.tramkel);
+            const hit = layer.renderer.getFeatureIdFromEvent({ xy: new OpenLayers.Pixel(x, y) });
+            return hit && hit.tramkel.code;
+        }, [start.x, start.y]);
+        assert.equal(onGlyph, 'GC1TRAD');
+        await page.mouse.move(start.x, start.y);
+        await page.mouse.down();
+        await page.mouse.move(start.x + 120, start.y + 60, { steps: 6 });
+        // held still before letting go, so that the map does not glide on beyond the drag
+        await page.waitForTimeout(300);
+        await page.mouse.up();
+        await settled(page);
+        const moved = (await onLayer(page)).find((f) => f.code === 'GC1TRAD');
+        assert.ok(Math.abs(moved.x - start.x - 120) <= 2 && Math.abs(moved.y - start.y - 60) <= 2,
+            `the glyph went with the map: ${JSON.stringify([start, moved])}`);
+        assert.equal(await popupShown(page), null);
     });
 
     it('draws tracks and routes as lines with their names', async () => {
@@ -594,8 +623,8 @@ describe('a detailed map of tracks only', () => {
     });
 });
 
-// The rows are read a few thousand at a time: every step must read its lines as the text format
-// reads a whole file.
+// The rows are read as they arrive, and a text that is there already a few thousand rows at a
+// time: every piece and every step must read its lines as the text format reads a whole file.
 describe('a detailed POI file of many rows with comments, blanks and an unended last line', () => {
     const many = Array.from({ length: 4100 }, (_, i) => ({
         lat: 50 + (i % 64) * 0.01, lon: 7 + Math.floor(i / 64) * 0.01, code: `GCR${i}`, name: `Row ${i}`,
@@ -630,6 +659,108 @@ describe('a detailed POI file of many rows with comments, blanks and an unended 
         assert.deepEqual(codes, many.map((c) => c.code));
         assert.deepEqual(session.problems.pageErrors, []);
     });
+});
+
+// Over HTTP the rows are read while they arrive: a line, a line end or a character may be cut
+// between two pieces, and a file in another charset says so in its answer's header.
+describe('a detailed POI file that arrives in pieces', () => {
+    const rows = [
+        { code: 'GCP1', name: 'Gr\u00fcne H\u00f6lle \u{1F600}' },
+        { code: 'GCP2', name: 'Stra\u00dfe und Br\u00fccke' },
+        { code: 'GCP3', name: 'Caf\u00e9 am Ufer' },
+        { code: 'GCP4', name: 'na\u00efve M\u00fchle' },
+    ].map((c, i) => ({ ...c, lat: 50 + i * 0.01, lon: 7, glyph: 'traditional', status: 'available' }));
+    const text = (caches) => `# pieces\r\n${columns.join('\t')}\r\n${caches.map(poiRow).join('\r\n')}\r\n` +
+        poiRow({ lat: 51, lon: 8, code: 'GCUNENDED', name: 'no line end' });
+    // Cuts `bytes` after each of `offsets`.
+    const cut = (bytes, offsets) => {
+        assert.ok(offsets.every((o, i) => o > (i ? offsets[i - 1] : 0)), `cuts in order: ${offsets}`);
+        return [0, ...offsets].map((o, i, all) => bytes.subarray(o, all[i + 1]));
+    };
+    const utf8 = Buffer.from(text(rows));
+    const at = (part, skip = 0) => utf8.indexOf(Buffer.from(part)) + skip;
+    const latin = rows.filter((c) => !/[^\u0000-\u00ff]/.test(c.name));
+    const latinBytes = Buffer.from(text(latin), 'latin1');
+    const files = {
+        // inside the header, between CR and LF, inside a two- and a four-byte character, right
+        // after a line end, inside the unended last line
+        'utf8.txt': { type: 'text/plain; charset=utf-8', pieces: cut(utf8, [12, at('\r\n50\t', 1),
+            at('\u00fc', 1), at('\u{1F600}', 2), at('\u{1F600}', 3), at('50.01'), at('Stra'),
+            at('\u00fccke', 1), utf8.length - 5]) },
+        'latin.txt': { type: 'text/plain; charset=windows-1252', pieces: cut(latinBytes, [40, 90, 200]) },
+        'empty.txt': { type: 'text/plain; charset=utf-8', pieces: [] },
+    };
+    const session = {};
+    before(async () => {
+        session.dir = h.makeTempDir();
+        writeDetailedPage(session.dir, { caches: rows, html: 'utf8.html', poi: 'utf8.txt' });
+        writeDetailedPage(session.dir, { caches: latin, html: 'latin.html', poi: 'latin.txt' });
+        writeDetailedPage(session.dir, { caches: rows, html: 'empty.html', poi: 'empty.txt' });
+        writeDetailedPage(session.dir, { caches: rows, html: 'missing.html', poi: 'missing.txt' });
+        fs.rmSync(path.join(session.dir, 'missing.txt'));
+        session.server = http.createServer(async (request, response) => {
+            const name = path.basename(new URL(request.url, 'http://127.0.0.1').pathname);
+            const file = files[name];
+            if (!file) {
+                fs.readFile(path.join(session.dir, name), (error, body) => {
+                    if (error) {
+                        // with a text of its own, as web servers answer
+                        response.writeHead(404, { 'Content-Type': 'text/plain' }).end('Not Found\n');
+                    } else {
+                        response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' }).end(body);
+                    }
+                });
+                return;
+            }
+            response.writeHead(200, { 'Content-Type': file.type, 'Cache-Control': 'no-store' });
+            for (const piece of file.pieces) {
+                response.write(piece);
+                await new Promise((resolve) => setTimeout(resolve, 40));
+            }
+            response.end();
+        });
+        await new Promise((resolve) => session.server.listen(0, '127.0.0.1', resolve));
+        session.origin = `http://127.0.0.1:${session.server.address().port}`;
+        session.browser = await h.launchBrowser();
+    });
+    after(async () => {
+        await session.browser?.close();
+        session.server?.closeAllConnections();
+        await new Promise((resolve) => session.server?.close(resolve));
+        h.removeDir(session.dir);
+    });
+
+    it('says so when the answer is empty or refused', async () => {
+        for (const page of ['empty.html', 'missing.html']) {
+            const opened = await h.openPage(session.browser, `${session.origin}/${page}`,
+                { build: 'full', localOrigin: session.origin });
+            try {
+                await opened.page.waitForFunction(() => document.querySelector('.tramkelMessage')?.textContent,
+                    null, { timeout: 10000 });
+                assert.equal(await opened.page.textContent('.tramkelMessage'),
+                    'The cache list could not be loaded.', page);
+                assert.deepEqual(opened.problems.pageErrors, [], page);
+            } finally {
+                await opened.close();
+            }
+        }
+    });
+
+    for (const [page, expected] of [['utf8.html', rows], ['latin.html', latin]]) {
+        it(`reads every row of ${page.replace('.html', '.txt')} whole, and not the unended last line`, async () => {
+            const opened = await h.openPage(session.browser, `${session.origin}/${page}`,
+                { build: 'full', localOrigin: session.origin });
+            try {
+                await settled(opened.page);
+                const read = await opened.page.evaluate(() => map.layers.find((l) => l.tramkel).tramkel
+                    .features().map((f) => [f.tramkel.code, f.tramkel.name]));
+                assert.deepEqual(read, expected.map((c) => [c.code, c.name]));
+                assert.deepEqual(opened.problems.pageErrors, []);
+            } finally {
+                await opened.close();
+            }
+        });
+    }
 });
 
 // ---- Pages the exporter writes with --detailed ----
