@@ -61,32 +61,25 @@ fetch("gpx.txt").then(function (r) { return r.text(); }).then(function (text) {
 `;
 
 // How each page tells that everything is drawn, and how it zooms and pans without animation.
+const detailedSteps = {
+    drawn: () => {
+        const layer = window.map && map.layers.find((l) => l.tramkel);
+        return !!layer && layer.drawn && layer.features.length > 0 &&
+            Object.keys(layer.renderer.features).length > 0;
+    },
+    zoom: () => map.setCenter(map.getCenter(), map.getZoom() + 1),
+    pan: () => map.pan(innerWidth / 2, 0, { animate: false }),
+};
 const pages = {
     floor: {
         drawn: () => window.floorDrawn === true,
         zoom: () => floor.zoom(),
         pan: () => floor.pan(innerWidth / 2),
     },
-    detailed: {
-        drawn: () => {
-            const layer = window.map && map.layers.find((l) => l.tramkel);
-            return !!layer && layer.drawn && layer.features.length > 0 &&
-                Object.keys(layer.renderer.features).length > 0;
-        },
-        zoom: () => map.setCenter(map.getCenter(), map.getZoom() + 1),
-        pan: () => map.pan(innerWidth / 2, 0, { animate: false }),
-    },
+    detailed: detailedSteps,
     // The detailed map without its tiles: what the map itself costs, beside a floor that draws
     // no tiles either.
-    untiled: {
-        drawn: () => {
-            const layer = window.map && map.layers.find((l) => l.tramkel);
-            return !!layer && layer.drawn && layer.features.length > 0 &&
-                Object.keys(layer.renderer.features).length > 0;
-        },
-        zoom: () => map.setCenter(map.getCenter(), map.getZoom() + 1),
-        pan: () => map.pan(innerWidth / 2, 0, { animate: false }),
-    },
+    untiled: detailedSteps,
     default: {
         drawn: (count) => {
             const layer = window.map && map.getLayersByClass('OpenLayers.Layer.Text')[0];
