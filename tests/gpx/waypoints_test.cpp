@@ -57,14 +57,13 @@ Read readGpx(std::string gpx, char separator = '.', GpxReadOptions options = {})
     options.decimalSeparator = separator;
     const auto reading = [&](Read& read, TrackSink tracks) {
         GpxReadOptions own = options;
-        own.tracks = [&read, tracks](const TrackLine& line) {
-            read.lines.emplace_back(kept(line.name), line.points.size());
-            if (tracks) {
-                tracks(line);
-            }
-        };
-        if (!options.tracks) {
-            own.tracks = nullptr;
+        if (options.tracks) {
+            own.tracks = [&read, tracks](const TrackLine& line) {
+                read.lines.emplace_back(kept(line.name), line.points.size());
+                if (tracks) {
+                    tracks(line);
+                }
+            };
         }
         const WaypointSink sink = [&](const Waypoint& w) {
             read.waypoints.push_back(
