@@ -708,7 +708,8 @@ var tramkelDetailedMap = (function () {
 	// Reads the rows of a web address while they arrive, piece by piece: by the time the last
 	// byte is in, nearly all rows are features already. `done` gets the features, or null when
 	// the file could not be had (an empty answer counts as none: a file has its header row).
-	function streamRows(address, from, to, done) {
+	// `request`, where the page's head asked for the file already, is that answer to come.
+	function streamRows(address, request, from, to, done) {
 		var reader = new RowReader(from, to);
 		var decoder = null;
 		var rest = "";
@@ -722,7 +723,7 @@ var tramkelDetailedMap = (function () {
 				window.setTimeout(function () { done(features); }, 0);
 			}
 		};
-		window.fetch(address).then(function (response) {
+		(request || window.fetch(address)).then(function (response) {
 			if (!response.ok || !response.body) {
 				finish(null);
 				return null;
@@ -756,13 +757,14 @@ var tramkelDetailedMap = (function () {
 		});
 	}
 
-	// Asks for the POI file and reads its rows; `done` gets the features, or null when the file
-	// could not be had. Over HTTP the rows are read as they arrive; from disk, where a browser
-	// lets a page read a file beside it at all, only its own request does, with a status of 0.
-	function requestRows(address, from, to, done) {
-		if (window.fetch && window.TextDecoder && window.ReadableStream &&
-			/^https?:$/.test(window.location.protocol)) {
-			streamRows(address, from, to, done);
+	// Asks for the POI file, unless the page's head did (`request`), and reads its rows; `done`
+	// gets the features, or null when the file could not be had. Over HTTP the rows are read as
+	// they arrive; from disk, where a browser lets a page read a file beside it at all, only its
+	// own request does, with a status of 0.
+	function requestRows(address, request, from, to, done) {
+		if (request || (window.fetch && window.TextDecoder && window.ReadableStream &&
+			/^https?:$/.test(window.location.protocol))) {
+			streamRows(address, request, from, to, done);
 			return;
 		}
 		var request = new XMLHttpRequest();
@@ -860,14 +862,15 @@ var tramkelDetailedMap = (function () {
 
 	function tramkelDetailedMap(map, options) {
 		var c = defineClasses();
-		// The POI file is asked for first: it travels while the layers and the panel are made,
-		// which took longer than its request waited before. Its rows come in later tasks, after
+		// The POI file is asked for first, where the page's head has not asked already: it
+		// travels while the layers and the panel are made. Its rows come in later tasks, after
 		// the page has set its view, and `rowsArrived` (below) shows them.
 		var rowsArrived = null;
 		if (!options.rows && options.poi) {
-			requestRows(options.poi, map.displayProjection, map.getProjectionObject(), function (features) {
-				rowsArrived(features);
-			});
+			requestRows(options.poi, options.request || null, map.displayProjection,
+				map.getProjectionObject(), function (features) {
+					rowsArrived(features);
+				});
 		}
 		var language = options.language == "de" ? "de" : "en";
 		var texts = TEXTS[language];

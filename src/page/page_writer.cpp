@@ -231,7 +231,16 @@ PoiLayerStatement PoiLayerStatement::buildDetailed(std::string_view layerTitle,
     std::string reference;
     appendFileReference(reference, poiFileName);
     appendScriptString(text, reference);
-    text += "\", rows: null, tracks: tramkelTracks});";
+    text += "\", rows: null, tracks: tramkelTracks, request: tramkelPoiRequest});";
+    // Only where the map script reads the answer as a stream; elsewhere it asks for the file
+    // itself. The answer's body waits unread until the map is there.
+    std::string& early = statement.earlyRequest;
+    early =
+        "\t<script>var tramkelPoiRequest = window.fetch && window.TextDecoder && "
+        "window.ReadableStream && /^https?:$/.test(location.protocol) ? fetch(\"";
+    appendScriptString(early, reference);
+    early +=
+        "\") : null; if (tramkelPoiRequest) { tramkelPoiRequest.catch(function () {}); }</script>";
     return statement;
 }
 
@@ -335,6 +344,9 @@ void writePage(LineSink& out, const PageContent& content) {
                 appendTitleText(line, content.pageTitle);
                 line += "</title>";
                 out.writeLine(line);
+                if (!content.layerStatement.earlyRequest.empty()) {
+                    out.writeLine(content.layerStatement.earlyRequest);
+                }
                 break;
             case PageMarker::Banner:
                 writeBanner(out, content.language, TRAMKEL_BANNER_SITE);

@@ -16,6 +16,9 @@ namespace tramkel {
 /// JavaScript string literals.
 struct PoiLayerStatement {
     std::string text;
+    /// A line for the page's head that asks for the POI file before the library is loaded, so
+    /// that the file travels while the library is compiled; empty where the page asks for none.
+    std::string earlyRequest;
 
     static PoiLayerStatement build(std::string_view layerTitle, std::string_view poiFileName);
 

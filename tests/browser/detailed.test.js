@@ -851,7 +851,33 @@ function exportedChecks(session, { finals = false, tilesOnly = false } = {}) {
 }
 
 describe('an exported detailed map over HTTP', () => {
-    exportedChecks(exportedSession({ via: 'http' }));
+    const session = exportedSession({ via: 'http' });
+    exportedChecks(session);
+
+    // The file travels while the library is fetched and compiled, and only once.
+    it('asks for the POI file once, before the library has run', async () => {
+        const opened = await h.openPage(session.browser, session.address, {
+            build: 'full', localOrigin: session.server.origin, init: () => {
+                const fetch = window.fetch;
+                window.tramkelAsked = [];
+                window.fetch = function (address) {
+                    window.tramkelAsked.push([String(address), typeof window.OpenLayers]);
+                    return fetch.apply(this, arguments);
+                };
+            },
+        });
+        try {
+            await settled(opened.page);
+            assert.deepEqual(await opened.page.evaluate(() => window.tramkelAsked),
+                [['gpx.txt', 'undefined']]);
+            assert.equal(await opened.page.evaluate(() => map.layers.find((l) => l.tramkel).tramkel
+                .features().length), await session.page.evaluate(() => map.layers
+                .find((l) => l.tramkel).tramkel.features().length));
+            assert.deepEqual(opened.problems.pageErrors, []);
+        } finally {
+            await opened.close();
+        }
+    });
 });
 
 describe('an exported detailed map with final locations, over HTTP', () => {

@@ -75,7 +75,13 @@ function writeDetailedPage(dir, { caches = [], tracks = [], language = 'en', sin
         : 'null';
     const call = `var tramkel = tramkelDetailedMap(map, {title: ${scriptString(layer)}, ` +
         `language: "${language}", poi: ${singleFile ? 'null' : scriptString(poi)}, rows: ${rows}, ` +
-        'tracks: tramkelTracks});' + (singleFile ? ' tramkelShowTilesForDisk(map);' : '');
+        `tracks: tramkelTracks${singleFile ? '' : ', request: tramkelPoiRequest'}});` +
+        (singleFile ? ' tramkelShowTilesForDisk(map);' : '');
+    // As the exporter writes it: the two-file page asks for its POI file before the library.
+    const early = singleFile ? '' : '\n\t<script>var tramkelPoiRequest = window.fetch && window.TextDecoder && ' +
+        'window.ReadableStream && /^https?:$/.test(location.protocol) ? ' +
+        `fetch(${scriptString(encodeURI(poi))}) : null; ` +
+        'if (tramkelPoiRequest) { tramkelPoiRequest.catch(function () {}); }</script>';
     let library = `<script src="${config.openLayersUrl}"></script>`;
     let layers = `<script src="${config.osmLayersUrl}"></script>`;
     let extra = '';
@@ -91,7 +97,7 @@ function writeDetailedPage(dir, { caches = [], tracks = [], language = 'en', sin
             '  }\n}\n';
     }
     const page = template
-        .replace('// TITEL', `<title>${title.replace(/&/g, '&amp;').replace(/</g, '&lt;')}</title>`)
+        .replace('// TITEL', () => `<title>${title.replace(/&/g, '&amp;').replace(/</g, '&lt;')}</title>${early}`)
         .replace('\t<script src="@TRAMKEL_OPENLAYERS_URL@"></script>', () => library)
         .replace('\t<script src="@TRAMKEL_OSM_LAYERS_URL@"></script>', () => layers)
         .replace('// VARIABLEN', () => `${variables}\n${extra}${script}\n${trackData}`)

@@ -396,8 +396,11 @@ class StandIns {
 /// Opens `address` in a fresh browser context with the stand-ins of the given library build,
 /// and waits until the page and everything it loads have settled; `onResponse` sees every
 /// response, `web` says which of the web's servers answer at all.
-async function openPage(browser, address, { build, localOrigin, viewport, onResponse, web } = {}) {
+async function openPage(browser, address, { build, localOrigin, viewport, onResponse, web, init } = {}) {
     const context = await browser.newContext({ viewport: viewport || { width: 1024, height: 768 } });
+    if (init) {
+        await context.addInitScript(init);
+    }
     const standIns = new StandIns(build, web);
     await context.route('**/*', (route) => standIns.handle(route, localOrigin));
     const page = await context.newPage();

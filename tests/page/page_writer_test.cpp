@@ -330,23 +330,37 @@ TEST(PoiLayerStatement, OfTheDetailedMapHandsItsScriptTheTextsAndTheTracks) {
         std::string_view poi;
         InterfaceLanguage language;
         std::string_view line;
+        std::string_view poiInRequest;
     };
     const Case cases[] = {
         {"Caches", "gpx.txt", InterfaceLanguage::German,
          "var tramkel = tramkelDetailedMap(map, {title: \"Caches\", language: \"de\", poi: "
-         "\"gpx.txt\", rows: null, tracks: tramkelTracks});"},
+         "\"gpx.txt\", rows: null, tracks: tramkelTracks, request: tramkelPoiRequest});",
+         "gpx.txt"},
         {"Caches", "gpx.txt", InterfaceLanguage::English,
          "var tramkel = tramkelDetailedMap(map, {title: \"Caches\", language: \"en\", poi: "
-         "\"gpx.txt\", rows: null, tracks: tramkelTracks});"},
+         "\"gpx.txt\", rows: null, tracks: tramkelTracks, request: tramkelPoiRequest});",
+         "gpx.txt"},
         {"\"</script><!--\\ K\xC3\xB6ln", "punkte #1 \"</script>.txt", InterfaceLanguage::German,
          "var tramkel = tramkelDetailedMap(map, {title: \"\\\"<\\/script><\\!--\\\\ K\\u00F6ln\", "
          "language: \"de\", poi: \"punkte%20%231%20%22%3C/script%3E.txt\", rows: null, tracks: "
-         "tramkelTracks});"},
+         "tramkelTracks, request: tramkelPoiRequest});",
+         "punkte%20%231%20%22%3C/script%3E.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        EXPECT_EQ(PoiLayerStatement::buildDetailed(c.title, c.poi, c.language).text, c.line);
+        const PoiLayerStatement statement =
+            PoiLayerStatement::buildDetailed(c.title, c.poi, c.language);
+        EXPECT_EQ(statement.text, c.line);
+        EXPECT_EQ(statement.earlyRequest,
+                  "\t<script>var tramkelPoiRequest = window.fetch && window.TextDecoder && "
+                  "window.ReadableStream && /^https?:$/.test(location.protocol) ? fetch(\"" +
+                      std::string(c.poiInRequest) +
+                      "\") : null; if (tramkelPoiRequest) { "
+                      "tramkelPoiRequest.catch(function () {}); }</script>");
     }
+    // The plain page's layer asks for its file itself.
+    EXPECT_EQ(PoiLayerStatement::build("Caches", "gpx.txt").earlyRequest, "");
 }
 
 TEST(TrackScriptLines, WriteOneObjectPerLineWithItsNameAsText) {
@@ -386,7 +400,7 @@ TEST(WritePage, DetailedCarriesTheMapScriptAndTheTracksAtTheirMarker) {
     const std::vector<std::string> expected = pageFromTemplate([&](PageMarker marker) {
         switch (marker) {
             case PageMarker::Title:
-                return std::vector<std::string>{"<title>tramkel</title>"};
+                return std::vector<std::string>{"<title>tramkel</title>", statement.earlyRequest};
             case PageMarker::Variables:
                 return std::vector<std::string>{
                     " var lat=50.5;", " var lon=7.25;",

@@ -107,7 +107,8 @@ TEST(SingleFilePage, MatchesTheReferencePage) {
 }
 
 // Every line but the two script addresses and the layer statement is the two-file page's own.
-// The detailed page likewise: its map script and tracks stand where the two-file page has them.
+// The detailed page likewise: its map script and tracks stand where the two-file page has them;
+// it has no POI file to ask for early.
 TEST(SingleFilePage, DiffersFromTheTwoFilePageOnlyWhereItWouldFetch) {
     CarriedPoiRows rows;
     carry(rows, {exampleRow("GC1", "Tower", "marker.png")});
@@ -133,11 +134,12 @@ TEST(SingleFilePage, DiffersFromTheTwoFilePageOnlyWhereItWouldFetch) {
         const std::string layersLine = "\t<script src=\"" TRAMKEL_OSM_LAYERS_URL "\"></script>";
         std::vector<std::string> rest;
         for (const std::string& line : expected) {
-            if (line != libraryLine && line != layersLine && !line.starts_with("var tramkel = ")) {
+            if (line != libraryLine && line != layersLine && !line.starts_with("var tramkel = ") &&
+                !line.starts_with("\t<script>var tramkelPoiRequest = ")) {
                 rest.push_back(line);
             }
         }
-        ASSERT_EQ(rest.size() + 3, expected.size());
+        ASSERT_EQ(rest.size() + (detailed ? 4 : 3), expected.size());
         // The single page holds these lines in this order, with its own between them.
         std::size_t next = 0;
         for (const std::string& line : single) {
