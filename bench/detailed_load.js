@@ -3,9 +3,10 @@
 // The detailed map beside the default page and a bare-canvas floor page of the same points, in
 // one headless Chromium: time until every cluster or glyph is drawn, one zoom step, a pan of
 // half a screen, the renderer's memory and the longest task. The detailed map runs a second time
-// with its tile layers laying out no tiles, as the floor draws none. The web answers from stand-ins on
-// this machine (OpenLayers' minified build from Debian's copy, plain tiles). Not a test: the
-// numbers depend on the machine. Run it through bench/detailed_load.sh.
+// with its tile layers laying out no tiles, as the floor draws none, and a third time with only
+// the first ten rows of its POI file: the part of its time that no row causes. The web answers
+// from stand-ins on this machine (OpenLayers' minified build from Debian's copy, plain tiles).
+// Not a test: the numbers depend on the machine. Run it through bench/detailed_load.sh.
 //
 // Usage: node bench/detailed_load.js RUNS GPXFILE...     (environment as the browser tests have it)
 
@@ -80,6 +81,9 @@ const pages = {
     // The detailed map without its tiles: what the map itself costs, beside a floor that draws
     // no tiles either.
     untiled: detailedSteps,
+    // The same page with the first ten rows of its POI file only: what the library, the map and
+    // one request cost before any row counts.
+    few: detailedSteps,
     default: {
         drawn: (count) => {
             const layer = window.map && map.getLayersByClass('OpenLayers.Layer.Text')[0];
@@ -179,18 +183,22 @@ async function main([runsText, ...gpxFiles]) {
             const dir = h.makeTempDir();
             const server = await h.serveDirectory(dir);
             try {
-                for (const sub of ['detailed', 'default', 'floor']) {
+                for (const sub of ['detailed', 'few', 'default', 'floor']) {
                     fs.mkdirSync(path.join(dir, sub));
                 }
                 const message = await h.exportPage(gpx, path.join(dir, 'detailed'), { detailed: true });
                 const count = Number(message.match(/^(\d+) /)[1]);
                 fs.copyFileSync(path.join(dir, 'detailed', 'gpx.txt'), path.join(dir, 'floor', 'gpx.txt'));
                 fs.writeFileSync(path.join(dir, 'floor', 'gpx.html'), floorPage);
+                fs.copyFileSync(path.join(dir, 'detailed', 'gpx.html'), path.join(dir, 'few', 'gpx.html'));
+                const poiLines = fs.readFileSync(path.join(dir, 'detailed', 'gpx.txt'), 'utf8').split('\n');
+                fs.writeFileSync(path.join(dir, 'few', 'gpx.txt'), `${poiLines.slice(0, 11).join('\n')}\n`);
                 await h.exportPage(gpx, path.join(dir, 'default'), {});
                 const variants = [
                     ['floor', 'bare canvas (floor)', `${server.origin}/floor/gpx.html`],
                     ['detailed', 'detailed map', `${server.origin}/detailed/gpx.html`],
                     ['untiled', 'detailed map, tiles hidden', `${server.origin}/detailed/gpx.html`],
+                    ['few', 'detailed map, first 10 caches only', `${server.origin}/few/gpx.html`],
                     ['default', 'default page', `${server.origin}/default/gpx.html`],
                 ];
                 const results = variants.map(() => []);
