@@ -716,11 +716,13 @@ var tramkelDetailedMap = (function () {
 		var received = false;
 		var finished = false;
 		// Outside the chain of promises, so that a fault in showing the rows is the page's error
-		// and not taken for a file that could not be had.
+		// and not taken for a file that could not be had; yet before the browser paints a frame
+		// in between, which costs a few tens of milliseconds on a slow machine.
+		var later = window.queueMicrotask || function (task) { window.setTimeout(task, 0); };
 		var finish = function (features) {
 			if (!finished) {
 				finished = true;
-				window.setTimeout(function () { done(features); }, 0);
+				later(function () { done(features); });
 			}
 		};
 		(request || window.fetch(address)).then(function (response) {

@@ -746,6 +746,30 @@ describe('a detailed POI file that arrives in pieces', () => {
         }
     });
 
+    // A fault in showing the rows is the page's error, not a file that could not be had.
+    it('lets a fault in showing the rows surface as an error of the page', async () => {
+        const opened = await h.openPage(session.browser, `${session.origin}/utf8.html`, {
+            build: 'full', localOrigin: session.origin, init: () => window.addEventListener('load', () => {
+                const add = OpenLayers.Layer.Vector.prototype.addFeatures;
+                OpenLayers.Layer.Vector.prototype.addFeatures = function (features) {
+                    if (features.length && features[0].tramkel?.code) {
+                        throw new Error('the rows cannot be shown');
+                    }
+                    return add.apply(this, arguments);
+                };
+            }),
+        });
+        try {
+            for (let waited = 0; !opened.problems.pageErrors.length && waited < 5000; waited += 100) {
+                await opened.page.waitForTimeout(100);
+            }
+            assert.deepEqual(opened.problems.pageErrors.map((e) => e.message), ['the rows cannot be shown']);
+            assert.equal(await opened.page.textContent('.tramkelMessage'), '');
+        } finally {
+            await opened.close();
+        }
+    });
+
     for (const [page, expected] of [['utf8.html', rows], ['latin.html', latin]]) {
         it(`reads every row of ${page.replace('.html', '.txt')} whole, and not the unended last line`, async () => {
             const opened = await h.openPage(session.browser, `${session.origin}/${page}`,
