@@ -341,6 +341,32 @@ var tramkelDetailedMap = (function () {
 			OpenLayers.Util.lastSeqID += 1;
 			return start + OpenLayers.Util.lastSeqID;
 		};
+		// A cache or child waypoint of the POI file. Its attributes are made from its row when
+		// first asked for (by a popup, or once per look by the style's rules), not for every row
+		// as it is read: most are never looked at.
+		classes.RowFeature = OpenLayers.Class(OpenLayers.Feature.Vector, {
+			initialize: function (geometry, row, columns) {
+				this.id = OpenLayers.Util.createUniqueID(this.CLASS_NAME + "_");
+				this.data = {};
+				this.geometry = geometry;
+				this.tramkelRow = row;
+				this.tramkelColumns = columns;
+			},
+			CLASS_NAME: "OpenLayers.Feature.Vector"
+		});
+		Object.defineProperty(classes.RowFeature.prototype, "attributes", {
+			configurable: true,
+			get: function () {
+				var attributes = rowAttributes(this.tramkelRow, this.tramkelColumns);
+				attributes.kind = this.tramkel.child ? "child" : "cache";
+				this.attributes = attributes;
+				return attributes;
+			},
+			set: function (value) {
+				Object.defineProperty(this, "attributes",
+					{value: value, writable: true, enumerable: true, configurable: true});
+			}
+		});
 		// The canvas renderer copies each glyph from its canvas at once. The library's own
 		// renderer loads an image per feature and per redraw and draws it whenever it arrives.
 		classes.Renderer = OpenLayers.Class(OpenLayers.Renderer.Canvas, {
@@ -521,32 +547,9 @@ var tramkelDetailedMap = (function () {
 
 	// ---- Reading the rows ----
 
-	function classOfRow(a) {
-		var glyph = String(a.glyph || "").toLowerCase();
-		if (CHILDREN.indexOf(glyph) >= 0) {
-			return {child: true, glyph: glyph};
-		}
-		return {child: false, glyph: CLASSES.indexOf(glyph) >= 0 ? glyph : "other"};
-	}
-
 	function ratingOf(text) {
 		var value = parseFloat(given(text).replace(",", "."));
 		return isNaN(value) ? null : value;
-	}
-
-	// Gives a feature what the map needs of it, once, as it is read.
-	function describe(feature) {
-		var a = feature.attributes;
-		var kind = classOfRow(a);
-		var state = STATES.indexOf(a.status) >= 0 ? a.status : "available";
-		var found = a.found == "yes";
-		feature.tramkel = {
-			child: kind.child, glyph: kind.glyph, state: state, found: found,
-			code: given(a.code), name: given(a.name), difficulty: ratingOf(a.difficulty),
-			terrain: ratingOf(a.terrain), size: given(a.size).toLowerCase(), visible: true,
-			key: kind.child ? "child|" + kind.glyph : "cache|" + kind.glyph + "|" + state + "|" + found
-		};
-		a.kind = kind.child ? "child" : "cache";
 	}
 
 	// Joins children to their caches: by the parent column where it names a cache here, else by
@@ -578,7 +581,7 @@ var tramkelDetailedMap = (function () {
 		}
 		for (var c = 0; c < children.length; ++c) {
 			var child = children[c];
-			var named = given(child.attributes.parent).toUpperCase();
+			var named = child.tramkel.parentCode.toUpperCase();
 			var own = child.tramkel.code.toUpperCase().substring(2);
 			var parent = (named && byCode.get(named)) || (own && byCode.get(own)) ||
 				(own && byTail.get(own)) || null;
@@ -593,59 +596,131 @@ var tramkelDetailedMap = (function () {
 		return {caches: caches, children: children, all: features, byCode: byCode};
 	}
 
-	// One row as the library's text format reads it: the columns "lat" and "lon" (or "point",
-	// "lat,lon") place it, every other non-empty field becomes an attribute under its column's
-	// name; a row that places nothing is no feature. The library's own reader makes a copy of
-	// every chunk, trims each line with two regular expressions and copies each row's attributes
-	// once more: for 50,000 caches that was most of the time between the file's arrival and
-	// the first draw.
-	// One place reused for every row: the projection turns it in place.
-	var rowPlace = {x: 0, y: 0};
-	function rowFeature(line, columns, from, to) {
+	// The attributes of a row, as the library's text format makes them: every non-empty field
+	// under its column's name but the columns that place it ("lat", "lon" or "point").
+	function rowAttributes(line, columns) {
 		var fields = line.split("\t");
 		var attributes = {};
-		var xy = rowPlace;
-		xy.x = xy.y = 0;
-		var placed = false;
 		for (var i = 0; i < fields.length; ++i) {
-			var value = fields[i];
-			if (!value) {
-				continue;
-			}
 			var column = columns[i];
-			if (column == "lat") {
-				xy.y = parseFloat(value);
-				placed = true;
-			} else if (column == "lon") {
-				xy.x = parseFloat(value);
-				placed = true;
-			} else if (column == "point") {
-				var both = value.split(",");
-				xy.y = parseFloat(both[0]);
-				xy.x = parseFloat(both[1]);
-				placed = true;
-			} else {
-				attributes[column] = value;
+			if (fields[i] && column != "lat" && column != "lon" && column != "point") {
+				attributes[column] = fields[i];
 			}
 		}
-		if (!placed) {
-			return null;
-		}
-		var at = OpenLayers.Projection.transform(xy, from, to);
-		var feature = new OpenLayers.Feature.Vector(new OpenLayers.Geometry.Point(at.x, at.y));
-		feature.attributes = attributes;
-		return feature;
+		return attributes;
 	}
 
-	// Reads rows as the text format takes its lines: each trimmed, "#" starts a comment, the
-	// first other line names the columns, a last line without a line end is left out. The text
-	// may come in pieces: `read` takes the whole lines of a piece and says where they end.
+	// Where each column stands, when a row's fields can be taken by their place: every column
+	// named once, and no "point" (where the text format lets the later of "point" and
+	// "lat"/"lon" win); null else.
+	function columnPlaces(columns) {
+		var places = Object.create(null);
+		for (var i = 0; i < columns.length; ++i) {
+			if (columns[i] in places || columns[i] == "point") {
+				return null;
+			}
+			places[columns[i]] = i;
+		}
+		return places;
+	}
+
+	// A field taken by its column's place; an empty one counts as none, as in the text format.
+	function fieldAt(fields, place) {
+		return place === undefined ? undefined : fields[place] || undefined;
+	}
+
+	// A row's field by its column's name: from its attributes where they were made, else by its
+	// place.
+	function fieldOf(name, fields, places, attributes) {
+		return attributes ? attributes[name] : fieldAt(fields, places[name]);
+	}
+
+	// Reads rows as the library's text format takes them: each line trimmed, "#" starts a
+	// comment, the first other line names the columns, a last line without a line end is left
+	// out; in a row the columns "lat" and "lon" (or "point", "lat,lon") place it, every other
+	// non-empty field is an attribute under its column's name, and a row that places nothing is
+	// no feature. The library's own reader copies every chunk, trims each line with two regular
+	// expressions and copies each row's attributes once more; this one takes only what the map
+	// needs of every row, and a row's attributes only when they are asked for. The text may come
+	// in pieces: `read` takes the whole lines of a piece and says where they end.
 	function RowReader(from, to) {
 		this.from = from;
 		this.to = to;
 		this.columns = null;
+		this.places = null;
 		this.features = [];
+		// one place for every row: the projection turns it in place
+		this.xy = {x: 0, y: 0};
 	}
+
+	RowReader.prototype.addRow = function (line) {
+		var fields = line.split("\t");
+		var xy = this.xy;
+		xy.x = xy.y = 0;
+		var placed = false;
+		var p = this.places;
+		var a = null;
+		if (p) {
+			var lat = fieldAt(fields, p.lat);
+			var lon = fieldAt(fields, p.lon);
+			placed = lat !== undefined || lon !== undefined;
+			xy.y = lat === undefined ? 0 : parseFloat(lat);
+			xy.x = lon === undefined ? 0 : parseFloat(lon);
+		} else {
+			a = {};
+			for (var i = 0; i < fields.length; ++i) {
+				var value = fields[i];
+				if (!value) {
+					continue;
+				}
+				var column = this.columns[i];
+				if (column == "lat") {
+					xy.y = parseFloat(value);
+					placed = true;
+				} else if (column == "lon") {
+					xy.x = parseFloat(value);
+					placed = true;
+				} else if (column == "point") {
+					var both = value.split(",");
+					xy.y = parseFloat(both[0]);
+					xy.x = parseFloat(both[1]);
+					placed = true;
+				} else {
+					a[column] = value;
+				}
+			}
+		}
+		if (!placed) {
+			return;
+		}
+		var at = OpenLayers.Projection.transform(xy, this.from, this.to);
+		var feature = new classes.RowFeature(new OpenLayers.Geometry.Point(at.x, at.y), line,
+			this.columns);
+		var glyph = String(fieldOf("glyph", fields, p, a) || "").toLowerCase();
+		var child = CHILDREN.indexOf(glyph) >= 0;
+		if (!child && CLASSES.indexOf(glyph) < 0) {
+			glyph = "other";
+		}
+		var status = fieldOf("status", fields, p, a);
+		var state = STATES.indexOf(status) >= 0 ? status : "available";
+		var found = fieldOf("found", fields, p, a) == "yes";
+		// What the map needs of every row, once, as it is read.
+		feature.tramkel = {
+			child: child, glyph: glyph, state: state, found: found, visible: true,
+			code: given(fieldOf("code", fields, p, a)),
+			name: given(fieldOf("name", fields, p, a)),
+			difficulty: ratingOf(fieldOf("difficulty", fields, p, a)),
+			terrain: ratingOf(fieldOf("terrain", fields, p, a)),
+			size: given(fieldOf("size", fields, p, a)).toLowerCase(),
+			parentCode: child ? given(fieldOf("parent", fields, p, a)) : "",
+			key: child ? "child|" + glyph : "cache|" + glyph + "|" + state + "|" + found
+		};
+		if (a) {
+			a.kind = child ? "child" : "cache";
+			feature.attributes = a;
+		}
+		this.features.push(feature);
+	};
 
 	// Reads whole lines of `text` from `at` on until `stopAt` (a time) has passed; returns where
 	// the lines read end.
@@ -662,13 +737,10 @@ var tramkelDetailedMap = (function () {
 			}
 			if (!this.columns) {
 				this.columns = line.split("\t");
+				this.places = columnPlaces(this.columns);
 				continue;
 			}
-			var feature = rowFeature(line, this.columns, this.from, this.to);
-			if (feature) {
-				describe(feature);
-				this.features.push(feature);
-			}
+			this.addRow(line);
 			if (n % 512 == 0 && Date.now() > stopAt) {
 				return at;
 			}
@@ -1610,7 +1682,11 @@ var tramkelDetailedMap = (function () {
 			panel: panel,
 			tracks: trackLayer,
 			popup: function () { return popup; },
-			glyph: function (feature) { return glyphOf(feature, false).url(); }
+			glyph: function (feature) { return glyphOf(feature, false).url(); },
+			// the features the map would make of a POI text, to `done`
+			readRows: function (text, done) {
+				readRows(text, map.displayProjection, map.getProjectionObject(), done);
+			}
 		};
 		return layer;
 	}

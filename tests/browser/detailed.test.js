@@ -515,6 +515,56 @@ describe('the detailed map over HTTP', () => {
         assert.equal(await page.evaluate(() => window.tramkelInjected), undefined);
     });
 
+    // The library's own reader, styles off, is the oracle: where each row lands and which
+    // attributes it gets. (Its one refusal, a column named "image", throws without styles.)
+    it('reads POI rows as the library\'s text format does', async () => {
+        const texts = [
+            // placeholders, empty fields, fields beyond the header, a row with only "lat", a row
+            // without a place, blanks and a comment after blanks, CR LF, an unended last line
+            'lat\tlon\tcode\tname\tglyph\tsize\r\n50.5\t7.25\tGC1\tOne\ttraditional\t-\r\n' +
+                '51\t7\t\tno code\t\t\textra\tmore\r\n  52\t\tGC3\tonly lat\tmulti\tsmall\t \r\n' +
+                '\t\tGC4\tnowhere\r\n   # a comment\r\n\r\n53\t8\tGC5\tlast\tvirtual\tmicro',
+            // only "lon", only "lat" (where the trimmed line keeps the empty field before it)
+            'code\tlat\tlon\nGC7\t\t7.5\nGC8\t50\t\n',
+            // "point" before and after "lat"/"lon", and alone
+            'point\tlat\tlon\tcode\n50,7\t51\t8\tGCA\n50,7\t\t\tGCB\n\t51\t\tGCC\n',
+            'lat\tlon\tpoint\tcode\n51\t8\t50,7\tGCA\n51\t8\t\tGCB\n',
+            // a column named twice: the later non-empty field wins
+            'lat\tlon\tcode\tcode\tname\n50\t7\tGC1\tGC2\tboth\n50\t7\tGC1\t\tfirst\n' +
+                '50\t7\t\tGC2\tsecond\n',
+            // the text format's own special columns are plain attributes without styles
+            'lat\tlon\ttitle\tdescription\toverflow\ticon\ticonSize\ticonOffset\n' +
+                '50\t7\tT\tD\tauto\tx.png\t1,2\t3,4\n',
+            '# only a comment\n',
+        ];
+        const read = await session.page.evaluate(async (all) => {
+            const layer = map.layers.find((l) => l.tramkel);
+            const format = new OpenLayers.Format.Text({ extractStyles: false,
+                externalProjection: map.displayProjection, internalProjection: map.getProjectionObject() });
+            // what the map takes of a row as it is read: a placeholder stands for nothing
+            const given = (value) => (value === undefined || value === '-' ? '' : value);
+            const seen = (features, ours) => features.map((f) => {
+                const attributes = { ...f.attributes };
+                if (ours) {
+                    delete attributes.kind;
+                }
+                const taken = ours ? [f.tramkel.code, f.tramkel.name, f.tramkel.size]
+                    : [given(attributes.code), given(attributes.name), given(attributes.size).toLowerCase()];
+                return [f.geometry.x, f.geometry.y, attributes, taken];
+            });
+            const results = [];
+            for (const text of all) {
+                const ours = await new Promise((resolve) => layer.tramkel.readRows(text, resolve));
+                results.push({ ours: seen(ours, true), library: seen(format.read(text), false) });
+            }
+            return results;
+        }, texts);
+        for (const [i, { ours, library }] of read.entries()) {
+            assert.deepEqual(ours, library, texts[i]);
+        }
+        assert.deepEqual(read.map((r) => r.ours.length), [4, 2, 3, 2, 3, 1, 0]);
+    });
+
     it('asks the web for nothing else and raises no error', () => {
         assert.deepEqual(session.standIns.notFound, []);
         assert.deepEqual(session.problems.pageErrors, []);
