@@ -395,7 +395,8 @@ class StandIns {
 
 /// Opens `address` in a fresh browser context with the stand-ins of the given library build,
 /// and waits until the page and everything it loads have settled; `onResponse` sees every
-/// response, `web` says which of the web's servers answer at all.
+/// response, `web` says which of the web's servers answer at all, `init` runs in the page before
+/// its own scripts.
 async function openPage(browser, address, { build, localOrigin, viewport, onResponse, web, init } = {}) {
     const context = await browser.newContext({ viewport: viewport || { width: 1024, height: 768 } });
     if (init) {
@@ -422,6 +423,8 @@ async function openPage(browser, address, { build, localOrigin, viewport, onResp
     });
     await page.goto(address, { waitUntil: 'load' });
     await page.waitForLoadState('networkidle');
+    // On a busy machine an image may still be decoding when the network has gone quiet.
+    await page.waitForFunction(() => Array.from(document.images).every((image) => image.complete));
     return { page, standIns, problems, close: () => context.close() };
 }
 
