@@ -134,10 +134,9 @@ TEST(OpenWithDesktop, OpensTheTargetWithTheDirectoryAsWorkingDirectory) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ASSERT_TRUE(std::filesystem::exists(mark));
-    // The script may still be writing; wait for its line.
+    // The script may still be writing, the word and the line end apart; wait for its whole line.
     std::string content;
-    while (content.find("opened") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline) {
+    while (content != "opened\r\n" && std::chrono::steady_clock::now() < deadline) {
         try {
             content = test::readBytes(mark);
         } catch (const std::exception&) {
