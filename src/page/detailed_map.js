@@ -357,7 +357,7 @@ var tramkelDetailedMap = (function () {
 		Object.defineProperty(classes.RowFeature.prototype, "attributes", {
 			configurable: true,
 			get: function () {
-				var attributes = rowAttributes(this.tramkelRow, this.tramkelColumns);
+				var attributes = rowAttributes(this.tramkelRow.split("\t"), this.tramkelColumns);
 				attributes.kind = this.tramkel.child ? "child" : "cache";
 				this.attributes = attributes;
 				return attributes;
@@ -596,10 +596,9 @@ var tramkelDetailedMap = (function () {
 		return {caches: caches, children: children, all: features, byCode: byCode};
 	}
 
-	// The attributes of a row, as the library's text format makes them: every non-empty field
-	// under its column's name but the columns that place it ("lat", "lon" or "point").
-	function rowAttributes(line, columns) {
-		var fields = line.split("\t");
+	// The attributes of a row's fields, as the library's text format makes them: every non-empty
+	// field under its column's name but the columns that place it ("lat", "lon" or "point").
+	function rowAttributes(fields, columns) {
 		var attributes = {};
 		for (var i = 0; i < fields.length; ++i) {
 			var column = columns[i];
@@ -667,28 +666,24 @@ var tramkelDetailedMap = (function () {
 			xy.y = lat === undefined ? 0 : parseFloat(lat);
 			xy.x = lon === undefined ? 0 : parseFloat(lon);
 		} else {
-			a = {};
+			// the later of "point" and "lat"/"lon" wins, field by field
 			for (var i = 0; i < fields.length; ++i) {
 				var value = fields[i];
-				if (!value) {
-					continue;
-				}
 				var column = this.columns[i];
-				if (column == "lat") {
+				if (value && column == "lat") {
 					xy.y = parseFloat(value);
 					placed = true;
-				} else if (column == "lon") {
+				} else if (value && column == "lon") {
 					xy.x = parseFloat(value);
 					placed = true;
-				} else if (column == "point") {
+				} else if (value && column == "point") {
 					var both = value.split(",");
 					xy.y = parseFloat(both[0]);
 					xy.x = parseFloat(both[1]);
 					placed = true;
-				} else {
-					a[column] = value;
 				}
 			}
+			a = rowAttributes(fields, this.columns);
 		}
 		if (!placed) {
 			return;
@@ -841,20 +836,20 @@ var tramkelDetailedMap = (function () {
 			streamRows(address, request, from, to, done);
 			return;
 		}
-		var request = new XMLHttpRequest();
-		request.onload = function () {
+		var asked = new XMLHttpRequest();
+		asked.onload = function () {
 			// A file always has its header row; an empty answer is a refusal too.
-			var ok = (request.status == 0 || (request.status >= 200 && request.status < 300)) &&
-				request.responseText;
+			var ok = (asked.status == 0 || (asked.status >= 200 && asked.status < 300)) &&
+				asked.responseText;
 			if (ok) {
-				readRows(request.responseText, from, to, done);
+				readRows(asked.responseText, from, to, done);
 			} else {
 				done(null);
 			}
 		};
-		request.onerror = function () { done(null); };
-		request.open("GET", address);
-		request.send();
+		asked.onerror = function () { done(null); };
+		asked.open("GET", address);
+		asked.send();
 	}
 
 	// ---- The page's pieces of markup, all built as elements ----

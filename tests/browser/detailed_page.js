@@ -80,7 +80,7 @@ function writeDetailedPage(dir, { caches = [], tracks = [], language = 'en', sin
     // As the exporter writes it: the two-file page asks for its POI file before the library.
     const early = singleFile ? '' : '\n\t<script>var tramkelPoiRequest = window.fetch && window.TextDecoder && ' +
         'window.ReadableStream && /^https?:$/.test(location.protocol) ? ' +
-        `fetch(${scriptString(encodeURI(poi))}) : null; ` +
+        `fetch(${scriptString(poi)}) : null; ` +
         'if (tramkelPoiRequest) { tramkelPoiRequest.catch(function () {}); }</script>';
     let library = `<script src="${config.openLayersUrl}"></script>`;
     let layers = `<script src="${config.osmLayersUrl}"></script>`;
