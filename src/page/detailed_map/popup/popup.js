@@ -37,6 +37,8 @@ function addPopups(page) {
 	var language = page.language;
 	page.popup = null;
 	page.openFeature = null;
+	// what other parts add to the popup of a cache or waypoint: functions of (feature, content)
+	page.popupParts = [];
 
 	var select = page.select = new OpenLayers.Control.SelectFeature(layer, {
 		toggle: true,
@@ -94,12 +96,19 @@ function addPopups(page) {
 			var item = element("li");
 			var button = element("button", "tramkelLink", member.tramkel.code + " " + member.tramkel.name);
 			button.type = "button";
-			button.onclick = function () { openPopup(member); };
+			button.onclick = function (event) { openFromPopup(event, member); };
 			item.appendChild(button);
 			list.appendChild(item);
 		});
 		content.appendChild(list);
 		showPopup(cluster.geometry, content, null);
+	}
+
+	// A click in a popup that opens another one is the popup's own: reaching the map, it
+	// would be a click beside every glyph and close the popup it just opened.
+	function openFromPopup(event, feature) {
+		event.stopPropagation();
+		openPopup(feature);
 	}
 
 	function popupContent(feature) {
@@ -149,7 +158,7 @@ function addPopups(page) {
 			var parentButton = element("button", "tramkelLink",
 				t.parent.tramkel.code + " " + t.parent.tramkel.name);
 			parentButton.type = "button";
-			parentButton.onclick = function () { openPopup(t.parent); };
+			parentButton.onclick = function (event) { openFromPopup(event, t.parent); };
 			parentLine.appendChild(parentButton);
 			content.appendChild(parentLine);
 		}
@@ -177,6 +186,7 @@ function addPopups(page) {
 			content.appendChild(hintButton);
 			content.appendChild(hintText);
 		}
+		page.popupParts.forEach(function (part) { part(feature, content); });
 		return content;
 	}
 
