@@ -170,6 +170,8 @@ describe('the detailed map\'s search list', () => {
         await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
         await settled(page);
         assert.equal(await openCode(page), 'GC2MULT');
+        // the file links it by http; coord.info serves https
+        assert.equal(await page.getAttribute('.olPopup h2 a', 'href'), 'https://coord.info/GC2MULT');
         await page.waitForFunction(() => /&cache=GC2MULT$/.test(location.hash), null, { timeout: 3000 });
         assert.deepEqual(s.problems.pageErrors, []);
     });

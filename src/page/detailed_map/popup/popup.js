@@ -131,7 +131,7 @@ function addPopups(page) {
 		var url = given(a.url);
 		if (isWebAddress(url)) {
 			var link = element("a", null, t.name || t.code);
-			link.href = url;
+			link.href = secureAddress(url);
 			link.target = "_blank";
 			link.rel = "noopener noreferrer";
 			heading.appendChild(link);
