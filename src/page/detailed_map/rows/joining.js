@@ -25,7 +25,10 @@ function prepare(features) {
 	// Codes without their prefix only serve children: a file without any needs none.
 	for (var k = 0; children.length && k < caches.length; ++k) {
 		var code = caches[k].tramkel.code.toUpperCase();
-		if (code.length > 2 && !byTail.has(code.substring(2))) {
+		// where caches of two sites share a tail, geocaching.com's code is the one tried first
+		var known = code.length > 2 && byTail.get(code.substring(2));
+		if (code.length > 2 && (!known || (code.lastIndexOf("GC", 0) == 0 &&
+			known.tramkel.code.toUpperCase().lastIndexOf("GC", 0) != 0))) {
 			byTail.set(code.substring(2), caches[k]);
 		}
 	}
