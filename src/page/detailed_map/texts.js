@@ -90,6 +90,9 @@ function formatDate(iso, language) {
 	return language == "de" ? m[3] + "." + m[2] + "." + m[1] : m[2] + "/" + m[3] + "/" + m[1];
 }
 
+// A size's name; a size the page has no name for shows as the file gives it, even one named
+// like an object's own property.
 function sizeName(size, texts) {
-	return texts.sizes[size] || size.charAt(0).toUpperCase() + size.substring(1);
+	return (Object.prototype.hasOwnProperty.call(texts.sizes, size) && texts.sizes[size]) ||
+		size.charAt(0).toUpperCase() + size.substring(1);
 }

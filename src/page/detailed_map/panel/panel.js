@@ -123,7 +123,7 @@ function addPanel(page) {
 		var panel = page.panel;
 		var body = panel.body;
 		body.textContent = "";
-		var boxes = panel.boxes = {classes: {}, states: {}, sizes: {}};
+		var boxes = panel.boxes = {classes: {}, states: {}, sizes: Object.create(null)};
 		body.appendChild(element("h3", null, texts.types));
 		CLASSES.forEach(function (k) {
 			var box = checkbox(texts.classes[k], cacheGlyph(k, "available", false, false), filters.classes[k],
@@ -225,7 +225,7 @@ function addPanel(page) {
 			filters.children = filters.found = filters.notFound = true;
 			filters.difficulty[0] = filters.terrain[0] = 1;
 			filters.difficulty[1] = filters.terrain[1] = 5;
-			filters.sizes = {};
+			filters.sizes = Object.create(null);
 			fillPanel();
 			applyFilters(page);
 		};
