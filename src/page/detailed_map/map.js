@@ -58,11 +58,11 @@ function tramkelDetailedMap(map, options) {
 	}
 
 	// The page sets its view from the file's bounds right after this function returns; the
-	// address and the tracks of a file without waypoints come after that.
+	// address, or else the caches and tracks (opening.js), set it once the rows are in.
 	function settle() {
 		var view = openingView;
-		if (!page.data.all.length && page.tracksBounds && !view.centre) {
-			map.zoomToExtent(page.tracksBounds);
+		if (!view.centre) {
+			openOnCaches(page);
 		}
 		if (view.centre || view.cache) {
 			page.applyAddress(view);

@@ -90,8 +90,13 @@ function addPosition(page) {
 		});
 	}
 
-	// In every popup of a cache or waypoint: the way from here, once known, and the links.
+	// In every popup of a cache or waypoint: how far a child lies from its cache where that is
+	// too far for a line, the way from here, once known, and the links.
 	page.popupParts.push(function (feature, content) {
+		if (feature.tramkel.apart) {
+			content.appendChild(element("p", "tramkelApart",
+				texts.farFromParent(distanceText(feature.tramkel.apart, language))));
+		}
 		var from = element("p", "tramkelFromHere", wayText(feature));
 		from.hidden = !page.position;
 		content.appendChild(from);
