@@ -1,5 +1,6 @@
 // Popups: what a cache or child waypoint shows when clicked (its glyph, code, name, type, D/T,
-// size, owner, state, find dates, short description and hint), the list of caches on one spot,
+// size, owner, state, find dates, short description and hint), the list of what stands on one
+// spot (caches of a cluster, glyphs under one click: popup/spot.js),
 // and the selection that opens and closes them. Takes the page's texts (texts.js), the looks
 // (glyphs/looks.js), the fields (rows/fields.js), the markup (dom.js), and of the map's other
 // parts page.writeAddress (address.js).
@@ -54,6 +55,13 @@ function addPopups(page) {
 				openCluster(feature);
 				return;
 			}
+			var down = select.handlers.feature.down;
+			var under = down ? glyphsUnder(page, down) : [];
+			if (under.length > 1) {
+				select.unselect(feature);
+				openSpot(under, feature.geometry);
+				return;
+			}
 			openPopup(feature);
 		},
 		onUnselect: function (feature) {
@@ -89,10 +97,15 @@ function addPopups(page) {
 			map.setCenter(bounds.getCenterLonLat(), Math.min(zoom, map.getNumZoomLevels() - 1));
 			return;
 		}
+		openSpot(cluster.cluster, cluster.geometry);
+	}
+
+	// The list of the caches and waypoints on one spot, each opening its popup.
+	function openSpot(members, geometry) {
 		var content = element("div", "tramkelPopup");
 		content.appendChild(element("h2", null, texts.here));
 		var list = element("ul");
-		cluster.cluster.forEach(function (member) {
+		members.forEach(function (member) {
 			var item = element("li");
 			var button = element("button", "tramkelLink", member.tramkel.code + " " + member.tramkel.name);
 			button.type = "button";
@@ -101,7 +114,7 @@ function addPopups(page) {
 			list.appendChild(item);
 		});
 		content.appendChild(list);
-		showPopup(cluster.geometry, content, null);
+		showPopup(geometry, content, null);
 	}
 
 	// A click in a popup that opens another one is the popup's own: reaching the map, it
