@@ -113,7 +113,7 @@ std::string defaultOutputFolder(const OutputFolderCandidates& candidates,
 
 ExportRequest exportRequest(const WindowFields& fields, char decimalSeparator) {
     ExportRequest request;
-    request.gpxPath = fields.gpx;
+    request.gpxPaths = {fields.gpx};
     request.directory = fields.directory;
     request.pageTitle = fields.pageTitle;
     request.layerTitle = fields.layerTitle;

@@ -103,7 +103,7 @@ TEST(WindowLogic, TheFieldsBecomeTheRunsRequestUnchanged) {
         "a b.gpx", "out", "<Titel>", "\"Ebene\"", " k.html", "p.txt ", InterfaceLanguage::English,
         true};
     const ExportRequest request = exportRequest(fields, ',');
-    EXPECT_EQ(request.gpxPath, "a b.gpx");
+    EXPECT_EQ(request.gpxPaths.front(), "a b.gpx");
     EXPECT_EQ(request.directory, "out");
     EXPECT_EQ(request.pageTitle, "<Titel>");
     EXPECT_EQ(request.layerTitle, "\"Ebene\"");

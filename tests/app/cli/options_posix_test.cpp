@@ -71,7 +71,6 @@ TEST(ExportCommandLine, NamesTheMistakeInOneLineThenHintsAtTheUsage) {
         {{"caches.gpx", "-x"}, "unbekannte Option -x"},
         {{"--lang", "fr", "caches.gpx"}, "--lang erwartet de oder en, nicht \"fr\""},
         {{"caches.gpx", "--lang"}, "--lang erwartet de oder en"},
-        {{"caches.gpx", "mehr.gpx"}, "nur eine GPX-Datei, nicht auch mehr.gpx"},
         {{}, "keine GPX-Datei angegeben"},
         {{"caches.gpx", "--dir"}, "--dir erwartet ein Verzeichnis"},
         {{"--dir", "", "caches.gpx"}, "--dir erwartet ein Verzeichnis, nicht \"\""},
