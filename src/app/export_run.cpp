@@ -66,6 +66,9 @@ ExportOutcome runExport(const ExportRequest& request) {
     outcome.pagePath = outcome.outputDirectory + request.htmlName;
     // What the files stand for is found before anything is written: a zip that cannot be read
     // ends the run here.
+    if (request.gpxPaths.empty()) {
+        throw Error("Keine GPX-Datei angegeben");
+    }
     const std::vector<GpxSource> sources = gpxSourcesOf(request.gpxPaths);
     if (request.singleFile) {
         refuseOverwritingInput("HTML-Datei", outcome.pagePath, sources);

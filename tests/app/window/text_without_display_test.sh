@@ -19,5 +19,5 @@ said="$("$program" -v)" || fail "-v ended with $?"
 
 said="$("$program" --help)" || fail "--help ended with $?"
 grep -q -- '--version' <<<"$said" || fail "--help does not list --version: $said"
-grep -q '\[GPXFILE\]' <<<"$said" || fail "--help does not name the GPX file: $said"
+grep -q '\[FILE\.\.\.\]' <<<"$said" || fail "--help does not name the GPX files: $said"
 echo "--help and --version answered without a display"
