@@ -289,6 +289,7 @@ ExportSummary readGpxFiles(std::span<const GpxSource> sources, const GpxReadOpti
         });
         codes.insert(std::make_move_iterator(fileCodes.begin()),
                      std::make_move_iterator(fileCodes.end()));
+        returnFreedMemory();
         total.waypointsWithoutPosition += file.waypointsWithoutPosition;
         if (file.hasBounds) {
             if (!boundsSeen) {

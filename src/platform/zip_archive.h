@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+struct zip_source;  // libzip's, which only the reader's source sees
+
 namespace tramkel {
 
 /// A file stored in a zip archive, as ZipArchive lists it.
@@ -18,9 +20,12 @@ struct ZipEntry {
 /// name the archive by its absolute path and an entry by its name, control characters escaped.
 class ZipArchive {
   public:
-    /// Opens the archive at `path`, which is read as readWholeFile reads a file. Throws Error
-    /// when it cannot be read, or is no zip archive, or a truncated or inconsistent one.
+    /// Opens the archive at `path`, a regular file, which libzip reads in place piece by piece.
+    /// Throws Error when it cannot be read (with readWholeFile's reasons), or is no zip archive,
+    /// or a truncated or inconsistent one.
     explicit ZipArchive(const std::string& path);
+    /// The archive of `bytes`, named `name` in messages; throws Error as the other does.
+    ZipArchive(std::string name, std::string bytes);
     ZipArchive(const ZipArchive&) = delete;
     ZipArchive& operator=(const ZipArchive&) = delete;
     ~ZipArchive();
@@ -42,10 +47,12 @@ class ZipArchive {
 
   private:
     std::string readUpTo(const ZipEntry& entry, std::uint64_t limit, bool prefix) const;
+    /// Reads the archive's directory from `source`, which it takes over.
+    void open(::zip_source* source);
 
     struct Handle;
     std::string name_;
-    std::string bytes_;  ///< the archive, which libzip reads in place
+    std::string bytes_;  ///< an archive in memory, which libzip reads in place
     std::unique_ptr<Handle> handle_;
     std::vector<ZipEntry> entries_;
 };
