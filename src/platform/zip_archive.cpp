@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -153,44 +154,35 @@ ZipArchive::ZipArchive(const std::string& path)
     if (!file) {
         // Missing, no regular file, or not to be opened: the reading of files says why.
         bytes_ = readWholeFile(path);
-        zip_error_t error;
-        zip_error_init(&error);
-        zip_source_t* source = zip_source_buffer_create(bytes_.data(), bytes_.size(), 0, &error);
-        const int code = zip_error_code_zip(&error);
-        zip_error_fini(&error);
-        if (source == nullptr) {
-            throw Error("Die Datei " + name_ + " kann nicht entpackt werden. " + reasonOf(code));
-        }
-        open(source);
+        openBytes();
         return;
     }
     handle_->file = std::make_unique<FileSource>(std::move(*file));
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source =
-        zip_source_function_create(&FileSource::call, handle_->file.get(), &error);
-    const int code = zip_error_code_zip(&error);
-    zip_error_fini(&error);
-    if (source == nullptr) {
-        throw Error("Die Datei " + name_ + " kann nicht entpackt werden. " + reasonOf(code));
-    }
-    open(source);
+    open([&](zip_error_t* error) {
+        return zip_source_function_create(&FileSource::call, handle_->file.get(), error);
+    });
 }
 
 ZipArchive::ZipArchive(std::string name, std::string bytes)
     : name_(std::move(name)), bytes_(std::move(bytes)), handle_(std::make_unique<Handle>()) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes_.data(), bytes_.size(), 0, &error);
-    const int code = zip_error_code_zip(&error);
-    zip_error_fini(&error);
-    if (source == nullptr) {
-        throw Error("Die Datei " + name_ + " kann nicht entpackt werden. " + reasonOf(code));
-    }
-    open(source);
+    openBytes();
 }
 
-void ZipArchive::open(zip_source_t* source) {
+void ZipArchive::openBytes() {
+    open([&](zip_error_t* error) {
+        return zip_source_buffer_create(bytes_.data(), bytes_.size(), 0, error);
+    });
+}
+
+void ZipArchive::open(const std::function<zip_source_t*(zip_error_t*)>& makeSource) {
+    zip_error_t made;
+    zip_error_init(&made);
+    zip_source_t* source = makeSource(&made);
+    const int madeCode = zip_error_code_zip(&made);
+    zip_error_fini(&made);
+    if (source == nullptr) {
+        throw Error("Die Datei " + name_ + " kann nicht entpackt werden. " + reasonOf(madeCode));
+    }
     const auto refuse = [&](int code) {
         // An archive cut off before its directory has no end record, which libzip takes for no
         // archive at all; one that begins as an archive does is a broken one.

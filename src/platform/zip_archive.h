@@ -2,11 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-struct zip_source;  // libzip's, which only the reader's source sees
+// libzip's, which only the reader sees
+struct zip_source;
+struct zip_error;
 
 namespace tramkel {
 
@@ -47,8 +50,9 @@ class ZipArchive {
 
   private:
     std::string readUpTo(const ZipEntry& entry, std::uint64_t limit, bool prefix) const;
-    /// Reads the archive's directory from `source`, which it takes over.
-    void open(::zip_source* source);
+    void openBytes();
+    /// Reads the archive's directory from the source `makeSource` makes, which it takes over.
+    void open(const std::function<::zip_source*(::zip_error*)>& makeSource);
 
     struct Handle;
     std::string name_;
