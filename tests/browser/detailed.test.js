@@ -205,7 +205,9 @@ describe('the detailed map over HTTP', () => {
     it('draws each cache with its glyph and the badges of its state, found beside archived', async () => {
         // Lines to child waypoints may cross a corner; this looks at the caches alone.
         await session.page.click('.tramkelToggle');
-        await session.page.setChecked('[data-filter="children"] input', false);
+        for (const kind of childKinds) {
+            await session.page.setChecked(`[data-filter="child:${kind}"] input`, false);
+        }
         const badges = { found: [13, -13], disabled: [13, 13], archived: [-13, 13] };
         for (const cache of fixture.caches.filter((c) => !isChild(c) && !/SAME|PAIR/.test(c.code))) {
             await view(session.page, 17, cache.code);
@@ -234,7 +236,9 @@ describe('the detailed map over HTTP', () => {
                 { found: cache.found === 'yes', disabled: cache.status === 'disabled',
                     archived: cache.status === 'archived' }, `badges of ${cache.code}`);
         }
-        await session.page.setChecked('[data-filter="children"] input', true);
+        for (const kind of childKinds) {
+            await session.page.setChecked(`[data-filter="child:${kind}"] input`, true);
+        }
         await session.page.click('.tramkelToggle');
     });
 
@@ -329,7 +333,10 @@ describe('the detailed map over HTTP', () => {
             [checkbox('class:event'), ['GC5EVNT']],
             [checkbox('class:lab'), ['GC6LABC']],
             [checkbox('class:other'), ['GC7OTHR']],
-            [checkbox('children'), Object.values(children).flat().concat('WPLONELY')],
+            // each kind of child waypoint by its own box
+            ...[['parking', 'PK1TRAD'], ['stage', 'S1XYZAB'], ['final', 'FN3MYST'], ['reference', 'RP3MYST'],
+                ['trailhead', '014EPC0'], ['waypoint', 'WPLONELY']]
+                .map(([kind, code]) => [checkbox(`child:${kind}`), [code]]),
             [checkbox('state:available'), cacheCodes.filter((c) => !['GC2MULT', 'GC3MYST'].includes(c))
                 .flatMap((c) => withChildren([c]))],
             [checkbox('state:disabled'), withChildren(['GC2MULT'])],

@@ -37,6 +37,8 @@ function tramkelDetailedMap(map, options) {
 	map.addLayer(trackLayer);
 	map.addLayer(layer);
 	page.tracksBounds = addTracks(trackLayer, options.tracks || [], map);
+	map.events.register("moveend", null, function () { placeTrackLabels(page); });
+	trackLayer.events.register("visibilitychanged", null, function () { placeTrackLabels(page); });
 
 	addPopups(page);
 	addAddress(page);

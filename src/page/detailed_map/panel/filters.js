@@ -1,5 +1,5 @@
 // The filters: what the legend's boxes and ranges let through, by a cache's class, state, find,
-// difficulty, terrain and size; a child waypoint shows with its cache. The rule (passes) needs
+// difficulty, terrain and size; a child waypoint by its kind, and with its cache. The rule (passes) needs
 // nothing but the features' data; applying it takes the page's cache layer, its clusters'
 // strategy and the panel's count (panel/panel.js). Takes the kinds (kinds.js).
 
@@ -10,6 +10,8 @@ function allFilters() {
 		difficulty: [1, 5], terrain: [1, 5], sizes: Object.create(null)};
 	CLASSES.forEach(function (k) { filters.classes[k] = true; });
 	STATES.forEach(function (k) { filters.states[k] = true; });
+	filters.childKinds = {};
+	CHILDREN.forEach(function (k) { filters.childKinds[k] = true; });
 	return filters;
 }
 
@@ -17,7 +19,8 @@ function allFilters() {
 // cache without that rating; a size shows unless its box was cleared.
 function passes(t, filters) {
 	if (t.child) {
-		return filters.children && (!t.parent || passes(t.parent.tramkel, filters));
+		return filters.children && filters.childKinds[t.glyph] !== false &&
+			(!t.parent || passes(t.parent.tramkel, filters));
 	}
 	if (!filters.classes[t.glyph] || !filters.states[t.state]) {
 		return false;

@@ -1,8 +1,10 @@
 // The panel over the map: the search bar, a line for messages, and the legend with its filters
-// (boxes for classes, children, states and finds, ranges of difficulty and terrain, a box per
-// size the file has) and the count of caches shown. Takes the page's texts (texts.js), the
-// kinds (kinds.js), the looks (glyphs/looks.js), the markup (dom.js), the filters
-// (panel/filters.js), and of the map's other parts page.search (search/search.js).
+// for what the file has (boxes for classes, kinds of child waypoints, states and finds, ranges
+// of difficulty and terrain, a box per size, tracks shown or not), what its other signs mean,
+// and the count of caches shown. Takes the page's texts (texts.js), the kinds (kinds.js), the
+// looks (glyphs/looks.js), the markup (dom.js), the filters (panel/filters.js), the legend's
+// kinds (panel/legend_kinds.js), and of the map's other parts page.search (search/search.js)
+// and page.trackLayer (map.js).
 
 STYLE_RULES.push(
 	".tramkelPanel{position:absolute;top:8px;left:56px;z-index:1100;max-width:calc(100% - 120px);",
@@ -22,6 +24,8 @@ STYLE_RULES.push(
 	".tramkelBody select{font-size:14px}",
 	".tramkelRange{display:flex;align-items:center;gap:4px;min-height:26px}",
 	".tramkelCount{margin-top:6px;font-style:italic}",
+	".tramkelSign{display:flex;align-items:center;gap:6px;min-height:24px}",
+	".tramkelSwatch{display:inline-block;width:24px;height:4px;flex:none}",
 	"@media (max-width:600px){.tramkelPanel{left:8px;top:auto;bottom:44px;max-width:calc(100% - 16px)}",
 	".tramkelBody{max-height:55vh}}");
 
@@ -119,40 +123,75 @@ function addPanel(page) {
 			count: element("div", "tramkelCount"), boxes: {}};
 	}
 
+	// A line of the legend that explains a sign: its image (a glyph, or a swatch of `colour`)
+	// and its text.
+	function legendLine(name, image, label, colour) {
+		var item = element("div", "tramkelSign");
+		if (image) {
+			var img = element("img");
+			img.src = image.url();
+			img.width = image.width;
+			img.height = image.height;
+			img.alt = "";
+			item.appendChild(img);
+		} else {
+			var swatch = element("span", "tramkelSwatch");
+			swatch.style.background = colour;
+			item.appendChild(swatch);
+		}
+		item.appendChild(element("span", null, label));
+		item.setAttribute("data-legend", name);
+		return item;
+	}
+
 	function fillPanel() {
 		var panel = page.panel;
 		var body = panel.body;
 		body.textContent = "";
-		var boxes = panel.boxes = {classes: {}, states: {}, sizes: Object.create(null)};
-		body.appendChild(element("h3", null, texts.types));
-		CLASSES.forEach(function (k) {
+		var boxes = panel.boxes = {classes: {}, children: {}, states: {}, sizes: Object.create(null)};
+		var kinds = legendKinds(page.data);
+		if (page.data.caches.length || page.data.children.length) {
+			fillCacheLegend(body, boxes, kinds);
+		}
+		if (page.tracksBounds) {
+			body.appendChild(element("h3", null, texts.track + " / " + texts.route));
+			var tracks = checkbox(texts.showTracks, null, page.trackLayer.getVisibility(), function () {
+				page.trackLayer.setVisibility(tracks.box.checked);
+			});
+			tracks.item.setAttribute("data-filter", "tracks");
+			body.appendChild(tracks.item);
+			[["#d81b60", texts.track], ["#1565c0", texts.route]].forEach(function (line) {
+				body.appendChild(legendLine(line[1], null, line[1], line[0]));
+			});
+		}
+	}
+
+	// The legend and filters of caches and child waypoints, for the kinds the file has.
+	function fillCacheLegend(body, boxes, kinds) {
+		if (kinds.classes.length) {
+			body.appendChild(element("h3", null, texts.types));
+		}
+		kinds.classes.forEach(function (k) {
 			var box = checkbox(texts.classes[k], cacheGlyph(k, "available", false, false), filters.classes[k],
 				function () { filters.classes[k] = box.box.checked; applyFilters(page); });
 			box.item.setAttribute("data-filter", "class:" + k);
 			boxes.classes[k] = box.box;
 			body.appendChild(box.item);
 		});
-		body.appendChild(element("h3", null, texts.childrenHeading));
-		var children = checkbox(texts.childrenHeading, null, filters.children,
-			function () { filters.children = children.box.checked; applyFilters(page); });
-		children.item.setAttribute("data-filter", "children");
-		boxes.children = children.box;
-		body.appendChild(children.item);
-		var legend = element("div", "tramkelChildLegend");
-		CHILDREN.forEach(function (k) {
-			var item = element("label");
-			var img = element("img");
-			var glyph = childGlyph(k, false);
-			img.src = glyph.url();
-			img.width = glyph.width;
-			img.height = glyph.height;
-			img.alt = "";
-			item.appendChild(img);
-			item.appendChild(element("span", null, texts.children[k]));
-			item.setAttribute("data-legend", "child:" + k);
-			legend.appendChild(item);
+		if (kinds.children.length) {
+			body.appendChild(element("h3", null, texts.childrenHeading));
+		}
+		kinds.children.forEach(function (k) {
+			var box = checkbox(texts.children[k], childGlyph(k, false), filters.childKinds[k] !== false,
+				function () { filters.childKinds[k] = box.box.checked; applyFilters(page); });
+			box.item.setAttribute("data-filter", "child:" + k);
+			box.item.setAttribute("data-legend", "child:" + k);
+			boxes.children[k] = box.box;
+			body.appendChild(box.item);
 		});
-		body.appendChild(legend);
+		if (!page.data.caches.length) {
+			return;
+		}
 		body.appendChild(element("h3", null, texts.state));
 		var badges = {available: null, disabled: badgeGlyph("disabled"), archived: badgeGlyph("archived")};
 		STATES.forEach(function (k) {
@@ -172,33 +211,15 @@ function addPanel(page) {
 		notFound.item.setAttribute("data-filter", "notfound");
 		boxes.notFound = notFound.box;
 		body.appendChild(notFound.item);
-		var clusterItem = element("label");
-		var clusterImage = element("img");
-		var example = clusterGlyph(12, false);
-		clusterImage.src = example.url();
-		clusterImage.width = 26;
-		clusterImage.height = 26;
-		clusterImage.alt = "";
-		clusterItem.appendChild(clusterImage);
-		clusterItem.appendChild(element("span", null, texts.cluster));
-		clusterItem.setAttribute("data-legend", "cluster");
-		body.appendChild(clusterItem);
 		var difficulty = rangeControl(texts.difficulty, filters.difficulty);
 		difficulty.node.setAttribute("data-filter", "difficulty");
 		body.appendChild(difficulty.node);
 		var terrain = rangeControl(texts.terrain, filters.terrain);
 		terrain.node.setAttribute("data-filter", "terrain");
 		body.appendChild(terrain.node);
-		var sizes = [];
-		page.data.caches.forEach(function (f) {
-			if (sizes.indexOf(f.tramkel.size) < 0) {
-				sizes.push(f.tramkel.size);
-			}
-		});
-		if (sizes.length) {
+		if (kinds.sizes.length) {
 			body.appendChild(element("h3", null, texts.size));
-			sizes.sort();
-			sizes.forEach(function (s) {
+			kinds.sizes.forEach(function (s) {
 				var box = checkbox(s ? sizeName(s, texts) : texts.sizeNone, null, filters.sizes[s] !== false,
 					function () { filters.sizes[s] = box.box.checked; applyFilters(page); });
 				box.item.setAttribute("data-filter", "size:" + s);
@@ -206,31 +227,27 @@ function addPanel(page) {
 				body.appendChild(box.item);
 			});
 		}
-		if (page.tracksBounds) {
-			body.appendChild(element("h3", null, texts.track + " / " + texts.route));
-			[["#d81b60", texts.track], ["#1565c0", texts.route]].forEach(function (line) {
-				var item = element("label");
-				var swatch = element("span");
-				swatch.style.cssText = "display:inline-block;width:24px;height:4px;background:" + line[0];
-				item.appendChild(swatch);
-				item.appendChild(element("span", null, line[1]));
-				body.appendChild(item);
-			});
+		// What the map's signs mean beyond the boxes.
+		body.appendChild(element("h3", null, texts.signs));
+		var example = kinds.classes[0] || "traditional";
+		body.appendChild(legendLine("selected", cacheGlyph(example, "available", false, true), texts.selectedSign));
+		body.appendChild(legendLine("pale", cacheGlyph(example, "disabled", false, false), texts.paleSign));
+		if (kinds.lines) {
+			body.appendChild(legendLine("line", null, texts.lineSign, "#303030"));
 		}
+		[5, 50, 500].forEach(function (count, i) {
+			body.appendChild(legendLine("cluster:" + count, clusterGlyph(count, false), texts.clusterSigns[i]));
+		});
 		var all = element("button", null, texts.showAll);
 		all.type = "button";
 		all.onclick = function () {
-			CLASSES.forEach(function (k) { filters.classes[k] = true; });
-			STATES.forEach(function (k) { filters.states[k] = true; });
-			filters.children = filters.found = filters.notFound = true;
-			filters.difficulty[0] = filters.terrain[0] = 1;
-			filters.difficulty[1] = filters.terrain[1] = 5;
-			filters.sizes = Object.create(null);
+			var every = allFilters();
+			Object.keys(every).forEach(function (k) { filters[k] = every[k]; });
 			fillPanel();
 			applyFilters(page);
 		};
 		body.appendChild(all);
-		body.appendChild(panel.count);
+		body.appendChild(page.panel.count);
 	}
 
 	page.panel = buildPanel();

@@ -1,0 +1,27 @@
+// What the legend lists: only the classes, kinds of child waypoints and sizes the file has, in
+// the order a geocacher reads them (sizes from small to large, then the sizes that are none),
+// and whether any child has its line. Needs nothing but the features' data; takes the kinds
+// (kinds.js).
+
+var SIZE_ORDER = ["micro", "small", "regular", "large", "other", "virtual", "not chosen", "unknown"];
+
+function legendKinds(data) {
+	var classes = Object.create(null);
+	var sizes = Object.create(null);
+	var children = Object.create(null);
+	var lines = false;
+	data.caches.forEach(function (f) {
+		classes[f.tramkel.glyph] = true;
+		sizes[f.tramkel.size] = true;
+	});
+	data.children.forEach(function (f) {
+		children[f.tramkel.glyph] = true;
+		lines = lines || !!f.tramkel.link;
+	});
+	var known = function (list, present) { return list.filter(function (k) { return present[k]; }); };
+	// sizes the page has no place for follow by name; a cache without a size comes last
+	var others = Object.keys(sizes).filter(function (s) { return s && SIZE_ORDER.indexOf(s) < 0; }).sort();
+	var ordered = known(SIZE_ORDER, sizes).concat(others, sizes[""] ? [""] : []);
+	return {classes: known(CLASSES, classes), children: known(CHILDREN, children), sizes: ordered,
+		lines: lines};
+}
