@@ -65,11 +65,15 @@ function addSearch(page) {
 		return featureByCode(page.data, code);
 	}
 
-	function matchesOf(text) {
+	function indexNow() {
 		if (indexed != page.data) {
 			indexed = page.data;
 			index = searchIndex(page.data);
 		}
+	}
+
+	function matchesOf(text) {
+		indexNow();
 		return findMatches(index, text, page.distanceTo || null);
 	}
 
@@ -183,6 +187,9 @@ function addSearch(page) {
 		}
 	}
 
+	// Folding every cache's texts takes a tenth of a second at 50,000 caches: done as the field
+	// takes the focus, before the first letter, and not as the page opens.
+	input.addEventListener("focus", indexNow);
 	input.addEventListener("input", function () { showList(input.value); });
 	input.addEventListener("keydown", function (event) {
 		var count = list.children.length;
