@@ -1,5 +1,5 @@
 // The shared atlases, from which the renderer copies each glyph and the legend and popups take
-// their images. Takes newCanvas (glyphs/shapes.js).
+// their images. Takes newCanvas (glyphs/shapes.js) and element (dom.js).
 
 var glyphCache = {};
 
@@ -52,4 +52,15 @@ function glyphEntry(key, width, height, paint) {
 			}};
 	}
 	return entry;
+}
+
+// An image of a glyph for the page's markup, `scale` of its size (1 where not given), with no
+// text of its own: the text beside it names it.
+function glyphImage(entry, scale) {
+	var img = element("img");
+	img.src = entry.url();
+	img.width = Math.round(entry.width * (scale || 1));
+	img.height = Math.round(entry.height * (scale || 1));
+	img.alt = "";
+	return img;
 }

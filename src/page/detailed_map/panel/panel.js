@@ -37,12 +37,7 @@ function checkbox(label, image, checked, onchange) {
 	box.onchange = onchange;
 	item.appendChild(box);
 	if (image) {
-		var img = element("img");
-		img.src = image.url();
-		img.width = image.width;
-		img.height = image.height;
-		img.alt = "";
-		item.appendChild(img);
+		item.appendChild(glyphImage(image));
 	}
 	item.appendChild(element("span", null, label));
 	return {item: item, box: box};
@@ -128,12 +123,7 @@ function addPanel(page) {
 	function legendLine(name, image, label, colour) {
 		var item = element("div", "tramkelSign");
 		if (image) {
-			var img = element("img");
-			img.src = image.url();
-			img.width = image.width;
-			img.height = image.height;
-			img.alt = "";
-			item.appendChild(img);
+			item.appendChild(glyphImage(image));
 		} else {
 			var swatch = element("span", "tramkelSwatch");
 			swatch.style.background = colour;

@@ -58,7 +58,6 @@ function addPosition(page) {
 			width: function (f) { return f.attributes.accuracy ? 1 : 2.5; }
 		}})})
 	});
-	map.addLayer(layer);
 
 	var button = element("button", "tramkelPosition", texts.myPosition);
 	button.type = "button";
@@ -117,6 +116,9 @@ function addPosition(page) {
 	});
 
 	function draw() {
+		if (!layer.map) {
+			return;
+		}
 		layer.removeAllFeatures();
 		var p = page.position;
 		if (!p) {
@@ -175,6 +177,10 @@ function addPosition(page) {
 			return;
 		}
 		centred = false;
+		// on the map only once asked for: a layer, even empty, is redrawn on every move
+		if (!layer.map) {
+			map.addLayer(layer);
+		}
 		button.setAttribute("aria-pressed", "true");
 		panel.message.textContent = texts.positionWaiting;
 		try {
@@ -194,7 +200,7 @@ function addPosition(page) {
 	};
 	// the dot's circle of accuracy keeps its metres at every zoom
 	map.events.register("zoomend", null, function () {
-		if (page.position) {
+		if (page.position && layer.map) {
 			layer.redraw();
 		}
 	});

@@ -129,13 +129,7 @@ function addSearch(page) {
 		li.id = "tramkelResult" + at;
 		li.setAttribute("role", "option");
 		li.setAttribute("aria-selected", "false");
-		var glyph = glyphOf(feature, false);
-		var image = element("img");
-		image.src = glyph.url();
-		image.width = Math.round(glyph.width / 1.4);
-		image.height = Math.round(glyph.height / 1.4);
-		image.alt = "";
-		li.appendChild(image);
+		li.appendChild(glyphImage(glyphOf(feature, false), 1 / 1.4));
 		li.appendChild(element("span", "tramkelCode", t.code));
 		li.appendChild(element("span", "tramkelName", t.name));
 		if (match.distance !== undefined && isFinite(match.distance)) {
