@@ -596,7 +596,7 @@ describe('the detailed map in German', () => {
         assert.equal(popup.found, 'Gefunden: 07.01.2024');
         assert.equal(popup.link, null);
         assert.equal(await page.textContent('.tramkelToggle'), 'Legende und Filter');
-        assert.equal(await page.getAttribute('.tramkelBar input', 'placeholder'), 'Code oder Name');
+        assert.equal(await page.getAttribute('.tramkelBar input', 'placeholder'), 'Code, Name oder Besitzer');
         assert.equal(await page.textContent('[data-filter="class:mystery"]'), 'R\u00e4tsel');
         assert.equal(await page.textContent('.tramkelCount'), '13 von 13 Caches');
         assert.deepEqual(session.problems.pageErrors, []);

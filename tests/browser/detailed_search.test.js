@@ -106,7 +106,7 @@ describe('the detailed map\'s search list', () => {
         assert.equal(await openCode(page), 'GCBERL2');
         assert.equal((await listed(page)).shown, false);
         const snapshot = await page.locator('.tramkelPanel').ariaSnapshot();
-        assert.match(snapshot, /combobox "Code or name"/);
+        assert.match(snapshot, /combobox "Code, name or owner"/);
         await type(page, 'little');
         assert.match(await page.locator('.tramkelPanel').ariaSnapshot(), /listbox "Search results"[\s\S]*option "GCBERL2, Little Berlin, Traditional"/);
         await page.press('.tramkelBar input', 'Escape');

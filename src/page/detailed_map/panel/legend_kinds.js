@@ -1,19 +1,16 @@
 // What the legend lists: only the classes, kinds of child waypoints and sizes the file has, in
 // the order a geocacher reads them (sizes from small to large, then the sizes that are none),
-// and whether any child has its line. Needs nothing but the features' data; takes the kinds
-// (kinds.js).
+// and whether any child has its line. Needs nothing but the rows' data (rows/joining.js); takes
+// the kinds (kinds.js).
 
 var SIZE_ORDER = ["micro", "small", "regular", "large", "other", "virtual", "not chosen", "unknown"];
 
+// `data` as prepare (rows/joining.js) gives it: with the classes and sizes of its caches.
 function legendKinds(data) {
-	var classes = Object.create(null);
-	var sizes = Object.create(null);
+	var classes = data.classes;
+	var sizes = data.sizes;
 	var children = Object.create(null);
 	var lines = false;
-	data.caches.forEach(function (f) {
-		classes[f.tramkel.glyph] = true;
-		sizes[f.tramkel.size] = true;
-	});
 	data.children.forEach(function (f) {
 		children[f.tramkel.glyph] = true;
 		lines = lines || !!f.tramkel.link;

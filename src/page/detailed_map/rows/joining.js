@@ -5,7 +5,10 @@
 
 // Joins children to their caches: by the parent column where it names a cache here, else by
 // the child's code after its two-letter prefix against the caches' codes with or without
-// theirs.
+// theirs. On the way it notes what the legend and the opening view need of the caches: the
+// classes and sizes they have, and their extent; a second pass over 50,000 rows for each, run
+// once and so never made fast by the browser, cost a few milliseconds apiece.
+
 // The farthest a child lies from its cache and still has a line to it.
 var LINE_METRES = 5000;
 
@@ -14,6 +17,9 @@ function prepare(features) {
 	var byTail = new Map();
 	var caches = [];
 	var children = [];
+	var classes = Object.create(null);
+	var sizes = Object.create(null);
+	var extent = null;
 	for (var i = 0; i < features.length; ++i) {
 		var feature = features[i];
 		if (feature.tramkel.child) {
@@ -21,6 +27,17 @@ function prepare(features) {
 			continue;
 		}
 		caches.push(feature);
+		classes[feature.tramkel.glyph] = true;
+		sizes[feature.tramkel.size] = true;
+		var g = feature.geometry;
+		if (!extent) {
+			extent = {left: g.x, bottom: g.y, right: g.x, top: g.y};
+		} else {
+			extent.left = Math.min(extent.left, g.x);
+			extent.right = Math.max(extent.right, g.x);
+			extent.bottom = Math.min(extent.bottom, g.y);
+			extent.top = Math.max(extent.top, g.y);
+		}
 		var upper = feature.tramkel.code.toUpperCase();
 		if (upper && !byCode.has(upper)) {
 			byCode.set(upper, feature);
@@ -56,5 +73,6 @@ function prepare(features) {
 			child.tramkel.link = line;
 		}
 	}
-	return {caches: caches, children: children, all: features, byCode: byCode};
+	return {caches: caches, children: children, all: features, byCode: byCode, classes: classes,
+		sizes: sizes, extent: extent};
 }

@@ -4,19 +4,25 @@ const test = require('node:test');
 const assert = require('node:assert');
 const { loadModules } = require('../modules');
 
-const { legendKinds } = loadModules(['kinds.js', 'panel/legend_kinds.js'], ['legendKinds']);
+const { legendKinds, prepare } = loadModules(['kinds.js', 'position/geodesy.js', 'rows/joining.js',
+    'panel/legend_kinds.js'], ['legendKinds', 'prepare'], { OpenLayers: {} });
 
-const cache = (glyph, size) => ({ tramkel: { glyph, size } });
-const child = (glyph, link) => ({ tramkel: { glyph, link } });
+// rows as the row reader makes them, their data as prepare gives it (children joined to nothing)
+const cache = (glyph, size) => ({ geometry: { x: 0, y: 0 }, tramkel: { glyph, size, code: '' } });
+const child = (glyph, link) => ({ tramkel: { glyph, link, child: true, code: '', parentCode: '' } });
+const kindsOf = (caches, children) => {
+    const data = prepare([...caches, ...children.map((c) => ({ ...c, tramkel: { ...c.tramkel } }))]);
+    // the links stand as given: prepare joined none
+    data.children.forEach((c, i) => { c.tramkel.link = children[i].tramkel.link; });
+    return legendKinds(data);
+};
 
 test('the legend lists only what the file has, sizes from small to large and none last', () => {
-    const kinds = legendKinds({
-        caches: [cache('mystery', 'large'), cache('traditional', ''), cache('traditional', 'micro'),
+    const kinds = kindsOf([cache('mystery', 'large'), cache('traditional', ''), cache('traditional', 'micro'),
             cache('multi', 'not chosen'), cache('mystery', 'huge'), cache('traditional', 'other'),
             cache('traditional', 'small'), cache('traditional', 'regular'), cache('multi', 'virtual'),
             cache('traditional', '__proto__')],
-        children: [child('stage', null), child('parking', null)],
-    });
+        [child('stage', null), child('parking', null)]);
     // (as arrays of this realm, so that they compare with what a test expects)
     assert.deepStrictEqual(JSON.parse(JSON.stringify(kinds)), {
         classes: ['traditional', 'multi', 'mystery'],
@@ -27,10 +33,9 @@ test('the legend lists only what the file has, sizes from small to large and non
 });
 
 test('no finals while the file has none; lines only where a child has one; a file of tracks has none', () => {
-    const kinds = legendKinds({ caches: [cache('traditional', 'small')],
-        children: [child('reference', null), child('parking', {})] });
+    const kinds = kindsOf([cache('traditional', 'small')], [child('reference', null), child('parking', {})]);
     assert.deepStrictEqual(Array.from(kinds.children), ['parking', 'reference']);
     assert.strictEqual(kinds.lines, true);
-    assert.deepStrictEqual(JSON.parse(JSON.stringify(legendKinds({ caches: [], children: [] }))),
+    assert.deepStrictEqual(JSON.parse(JSON.stringify(kindsOf([], []))),
         { classes: [], children: [], sizes: [], lines: false });
 });
