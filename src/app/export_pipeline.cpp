@@ -65,7 +65,7 @@ ExportSummary exportDetailedMap(const GpxSource& source, const ExportSettings& s
         summary.finalLocationsLeftOut = leftOut;
     }
 
-    const DetailedPageParts parts{detailedMapScript(), tracks};
+    const DetailedPageParts parts{detailedMapScript(), tracks, detailedMapLibrary()};
     if (settings.singleFile) {
         writeSingleFilePage(
             page, SingleFilePageContent{settings.pageTitle, settings.layerTitle, carried, summary,

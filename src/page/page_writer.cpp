@@ -203,6 +203,20 @@ void writeDetails(LineSink& out, const DetailedPageParts& details) {
     out.writeLine("];");
 }
 
+/// The detailed page carries its OpenLayers instead of loading the library. The library looks
+/// for its theme and control images beside its script, which a script in the page does not
+/// have: it finds them where the plain page's library stands.
+void writeCarriedLibrary(LineSink& out, std::span<const TextPiece> library) {
+    out.writeLine("\t<script>");
+    writePieces(out, library);
+    const std::string_view address = TRAMKEL_OPENLAYERS_URL;
+    std::string line = "OpenLayers._getScriptLocation = function () { return \"";
+    appendScriptString(line, address.substr(0, address.rfind('/') + 1));
+    line += "\"; };";
+    out.writeLine(line);
+    out.writeLine("\t</script>");
+}
+
 }  // namespace
 
 PoiLayerStatement PoiLayerStatement::build(std::string_view layerTitle,
@@ -331,7 +345,20 @@ void writePage(LineSink& out, const PageContent& content) {
     for (std::string_view templateLine : pageTemplateLines()) {
         switch (pageMarkerOf(templateLine)) {
             case PageMarker::None:
-                out.writeLine(templateLine);
+                if (content.detailed == nullptr) {
+                    out.writeLine(templateLine);
+                } else if (templateLine == "<html>") {
+                    // Standards mode and the language, for the browser and for screen readers.
+                    out.writeLine("<!DOCTYPE html>");
+                    out.writeLine(content.language == InterfaceLanguage::German
+                                      ? "<html lang=\"de\">"
+                                      : "<html lang=\"en\">");
+                } else if (templateLine == "\t<script src=\"" TRAMKEL_OPENLAYERS_URL
+                                           "\"></script>") {
+                    writeCarriedLibrary(out, content.detailed->library);
+                } else {
+                    out.writeLine(templateLine);
+                }
                 break;
             case PageMarker::Variables:
                 writeCoordinateLines(out, content.summary, line);

@@ -23,4 +23,8 @@ std::span<const TextPiece> singleFileScript();
 /// The detailed map's script, page/detailed_map.js, which every detailed page carries.
 std::span<const TextPiece> detailedMapScript();
 
+/// The OpenLayers that every detailed page carries: the library's licence notice and, minified,
+/// only its files that the detailed page uses.
+std::span<const TextPiece> detailedMapLibrary();
+
 }  // namespace tramkel

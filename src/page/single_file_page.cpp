@@ -55,8 +55,9 @@ class InliningSink final : public LineSink {
         }
     }
 
-    /// Whether every line that would fetch something was replaced.
-    bool complete() const { return replaced_ == 4; }
+    /// Whether every line that would fetch something was replaced. A detailed page has no
+    /// library line: it carries its own library already.
+    bool complete() const { return replaced_ == (content_.detailed != nullptr ? 3 : 4); }
 
   private:
     static constexpr std::string_view kLibraryLine =

@@ -82,13 +82,15 @@ function writeDetailedPage(dir, { caches = [], tracks = [], language = 'en', sin
         'window.ReadableStream && /^https?:$/.test(location.protocol) ? ' +
         `fetch(${scriptString(poi)}) : null; ` +
         'if (tramkelPoiRequest) { tramkelPoiRequest.catch(function () {}); }</script>';
-    let library = `<script src="${config.openLayersUrl}"></script>`;
+    // Both kinds carry the library the build made; its theme and images stand beside the one the
+    // plain page loads.
+    const folder = config.openLayersUrl.slice(0, config.openLayersUrl.lastIndexOf('/') + 1);
+    const library = `<script>${fs.readFileSync(config.detailedLibrary, 'utf8')}\n` +
+        `OpenLayers._getScriptLocation = function () { return ${scriptString(folder)}; };</script>`;
     let layers = `<script src="${config.osmLayersUrl}"></script>`;
     let extra = '';
     if (singleFile) {
-        // The library in the page; no image or style sheet from anywhere but the page's folder.
-        const min = fs.readFileSync(path.join(config.openLayersDir, 'OpenLayers.min.js'), 'utf8');
-        library = `<script>${min.replace(/<\/script/gi, '<\\/script')}</script>`;
+        // No image or style sheet from anywhere but the page's folder.
         layers = '';
         extra = 'OpenLayers._getScriptLocation = function () { return "data:text/css,/*"; };\n' +
             'function tramkelShowTilesForDisk(map) {\n' +
@@ -97,6 +99,7 @@ function writeDetailedPage(dir, { caches = [], tracks = [], language = 'en', sin
             '  }\n}\n';
     }
     const page = template
+        .replace('<html>\n', `<!DOCTYPE html>\n<html lang="${language}">\n`)
         .replace('// TITEL', () => `<title>${title.replace(/&/g, '&amp;').replace(/</g, '&lt;')}</title>${early}`)
         .replace('\t<script src="@TRAMKEL_OPENLAYERS_URL@"></script>', () => library)
         .replace('\t<script src="@TRAMKEL_OSM_LAYERS_URL@"></script>', () => layers)

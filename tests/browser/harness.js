@@ -33,6 +33,8 @@ const config = {
     // what the real servers serve, so that a page pointing elsewhere fails here as it would for
     // its users.
     openLayersUrl: setting('TRAMKEL_OPENLAYERS_URL'),
+    // The OpenLayers that every detailed page carries, as the build made it.
+    detailedLibrary: setting('TRAMKEL_DETAILED_LIBRARY'),
     markerImagesUrl: setting('TRAMKEL_MARKER_IMAGES_URL'),
     osmLayersUrl: setting('TRAMKEL_OSM_LAYERS_URL'),
     bannerSite: process.env.TRAMKEL_BANNER_SITE || '',
