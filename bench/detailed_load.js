@@ -4,7 +4,9 @@
 // one headless Chromium: time until every cluster or glyph is drawn, one zoom step, a pan of
 // half a screen, the renderer's memory and the longest task. The detailed map runs a second time
 // with its tile layers laying out no tiles, as the floor draws none, and a third time with only
-// the first ten rows of its POI file: the part of its time that no row causes. The web answers
+// the first ten rows of its POI file: the part of its time that no row causes; then as a single
+// file, on a phone (390 x 844, touch) at pixel ratio 3 and at ratio 1, and the detailed pages of
+// an earlier build (TRAMKEL_EXPORT_BEFORE, see bench/browser_bench.sh). The web answers
 // from stand-ins on this machine (OpenLayers' minified build from Debian's copy, plain tiles).
 // Not a test: the numbers depend on the machine. Run it through bench/detailed_load.sh.
 //
@@ -84,6 +86,13 @@ const pages = {
     // The same page with the first ten rows of its POI file only: what the library, the map and
     // one request cost before any row counts.
     few: detailedSteps,
+    // The single file, which carries its rows and library; the pages of an earlier build
+    // (--before); the detailed map on a phone at its pixel ratio and at ratio 1.
+    single: detailedSteps,
+    before: detailedSteps,
+    beforeSingle: detailedSteps,
+    phone: detailedSteps,
+    phoneRatio1: detailedSteps,
     default: {
         drawn: (count) => {
             const layer = window.map && map.getLayersByClass('OpenLayers.Layer.Text')[0];
@@ -127,8 +136,14 @@ function rendererMegabytes() {
     return most;
 }
 
+// The phone as in the browser suites: 390 x 844, touch, pixel ratio 3; and the same at ratio 1.
+const contexts = {
+    phone: h.contextOptions({ device: 'phone' }),
+    phoneRatio1: { ...h.contextOptions({ device: 'phone' }), deviceScaleFactor: 1 },
+};
+
 async function measure(browser, address, localOrigin, kind, count) {
-    const context = await browser.newContext({ viewport });
+    const context = await browser.newContext(contexts[kind] || { viewport });
     const standIns = new h.StandIns('full', { library: 'OpenLayers.min.js' });
     await context.route('**/*', (route) => standIns.handle(route, localOrigin));
     await context.addInitScript(() => {
@@ -183,10 +198,17 @@ async function main([runsText, ...gpxFiles]) {
             const dir = h.makeTempDir();
             const server = await h.serveDirectory(dir);
             try {
-                for (const sub of ['detailed', 'few', 'default', 'floor']) {
+                const before = process.env.TRAMKEL_EXPORT_BEFORE;
+                for (const sub of ['detailed', 'single', 'few', 'default', 'floor', 'before', 'beforeSingle']) {
                     fs.mkdirSync(path.join(dir, sub));
                 }
                 const message = await h.exportPage(gpx, path.join(dir, 'detailed'), { detailed: true });
+                await h.exportPage(gpx, path.join(dir, 'single'), { detailed: true, singleFile: true });
+                if (before) {
+                    await h.exportPage(gpx, path.join(dir, 'before'), { detailed: true, exporter: before });
+                    await h.exportPage(gpx, path.join(dir, 'beforeSingle'),
+                        { detailed: true, singleFile: true, exporter: before });
+                }
                 const count = Number(message.match(/^(\d+) /)[1]);
                 fs.copyFileSync(path.join(dir, 'detailed', 'gpx.txt'), path.join(dir, 'floor', 'gpx.txt'));
                 fs.writeFileSync(path.join(dir, 'floor', 'gpx.html'), floorPage);
@@ -197,6 +219,12 @@ async function main([runsText, ...gpxFiles]) {
                 const variants = [
                     ['floor', 'bare canvas (floor)', `${server.origin}/floor/gpx.html`],
                     ['detailed', 'detailed map', `${server.origin}/detailed/gpx.html`],
+                    ...(before ? [['before', 'detailed map, before', `${server.origin}/before/gpx.html`]] : []),
+                    ['single', 'detailed map, single file', `${server.origin}/single/gpx.html`],
+                    ...(before ? [['beforeSingle', 'detailed map, single file, before',
+                        `${server.origin}/beforeSingle/gpx.html`]] : []),
+                    ['phone', 'detailed map, phone 390x844 ratio 3', `${server.origin}/detailed/gpx.html`],
+                    ['phoneRatio1', 'detailed map, phone 390x844 ratio 1', `${server.origin}/detailed/gpx.html`],
                     ['untiled', 'detailed map, tiles hidden', `${server.origin}/detailed/gpx.html`],
                     ['few', 'detailed map, first 10 caches only', `${server.origin}/few/gpx.html`],
                     ['default', 'default page', `${server.origin}/default/gpx.html`],

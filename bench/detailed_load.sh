@@ -5,5 +5,7 @@
 # browser tests set up (cmake --build --preset default and
 # ctest --test-dir build/default -R browser_npm_ci).
 #
-# Usage: bench/detailed_load.sh [--runs N] [CACHES...]      (default: 3 runs, 10000 50000)
+# Usage: bench/detailed_load.sh [--runs N] [--before REV] [CACHES...]
+#        (default: 3 runs, 10000 50000; --before REV measures the detailed pages, two files and
+#        single file, of git revision REV beside this one's)
 exec "$(dirname "$0")/browser_bench.sh" detailed_load.js 3 "10000 50000" "$@"
