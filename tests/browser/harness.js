@@ -27,6 +27,8 @@ fs.mkdirSync(os.tmpdir(), { recursive: true });
 
 const config = {
     exporter: setting('TRAMKEL_EXPORT'),
+    // the detailed map's script as the build joined it from its modules
+    detailedScript: setting('TRAMKEL_DETAILED_SCRIPT'),
     chromium: setting('TRAMKEL_CHROMIUM', '/usr/bin/chromium'),
     openLayersDir: setting('TRAMKEL_OPENLAYERS_DIR', '/usr/share/javascript/openlayers'),
     // The addresses the exporter was built with. The stand-ins do not follow them: they serve
