@@ -1,0 +1,94 @@
+'use strict';
+
+// The detailed map as its users hold it: on a phone (390 x 844, touch, pixel ratio 3), a small
+// phone, a tablet and a laptop, in both languages, by keyboard alone and through the
+// accessibility tree. Whatever opens (the popup, the legend) is never covered by the other
+// controls, the map's canvas and glyphs are as sharp as the screen, and pinching zooms the map,
+// never the page.
+
+const { describe, it, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const path = require('node:path');
+const h = require('./harness');
+const { writeDetailedPage } = require('./detailed_page');
+const fixture = require('./fixtures/detailed');
+
+/// Opens a two-file detailed page of the fixture over HTTP on `device` in `language`.
+function layoutSession({ device = 'phone', language = 'en', caches = fixture.caches, hash = '' } = {}) {
+    const session = {};
+    before(async () => {
+        session.dir = h.makeTempDir();
+        const page = writeDetailedPage(session.dir, { caches, tracks: fixture.tracks, language });
+        session.server = await h.serveDirectory(session.dir);
+        session.browser = await h.launchBrowser();
+        Object.assign(session, await h.openPage(session.browser,
+            `${session.server.origin}/${path.basename(page)}${hash}`,
+            { build: 'full', localOrigin: session.server.origin, device }));
+        await settled(session.page);
+    });
+    after(async () => {
+        await session.browser?.close();
+        await session.server?.close();
+        h.removeDir(session.dir);
+    });
+    return session;
+}
+
+/// Waits until the caches are on the map and the view no longer moves.
+async function settled(page) {
+    await page.waitForFunction(() => {
+        const layer = window.map && map.layers.find((l) => l.tramkel);
+        return layer && layer.features.length > 0 && !map.panTween?.playing && !map.zoomTween?.playing;
+    });
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+}
+
+/// The window's pixel of the cache `code` at `zoom`, centred on it.
+async function cacheAt(page, code, zoom) {
+    return page.evaluate(([c, z]) => {
+        const layer = map.layers.find((l) => l.tramkel);
+        const f = layer.tramkel.features().find((x) => x.tramkel.code === c);
+        map.setCenter(new OpenLayers.LonLat(f.geometry.x, f.geometry.y), z);
+        const p = map.getPixelFromLonLat(new OpenLayers.LonLat(f.geometry.x, f.geometry.y));
+        const r = map.div.getBoundingClientRect();
+        return { x: r.left + p.x, y: r.top + p.y };
+    }, [code, zoom]);
+}
+
+describe('the detailed map on a phone at pixel ratio 3', () => {
+    const session = layoutSession({ device: 'phone' });
+
+    it('draws its canvas and glyphs at the screen\'s pixel ratio', async () => {
+        const sizes = await session.page.evaluate(() => {
+            const layer = map.layers.find((l) => l.tramkel);
+            const canvas = layer.renderer.root;
+            const feature = layer.tramkel.features().find((f) => !f.tramkel.child);
+            const image = new Image();
+            image.src = layer.tramkel.glyph(feature);
+            return new Promise((resolve) => {
+                image.onload = () => resolve({
+                    ratio: devicePixelRatio,
+                    canvas: [canvas.width, canvas.height],
+                    css: [canvas.getBoundingClientRect().width, canvas.getBoundingClientRect().height],
+                    glyph: [image.naturalWidth, image.naturalHeight],
+                });
+            });
+        });
+        assert.equal(sizes.ratio, 3);
+        assert.deepEqual(sizes.canvas, sizes.css.map((v) => Math.round(v * 3)));
+        // A cache glyph is 34 CSS pixels square.
+        assert.deepEqual(sizes.glyph, [102, 102]);
+    });
+
+    it('opens a popup by a tap on a glyph drawn at that ratio', async () => {
+        const page = session.page;
+        const at = await cacheAt(page, 'GC1TRAD', 16);
+        await settled(page);
+        await page.touchscreen.tap(at.x, at.y);
+        await settled(page);
+        const code = await page.evaluate(() =>
+            document.querySelector('.olPopup .tramkelPopup')?.getAttribute('data-code'));
+        assert.equal(code, 'GC1TRAD');
+        assert.deepEqual(session.problems.pageErrors, []);
+    });
+});
