@@ -92,3 +92,55 @@ describe('the detailed map on a phone at pixel ratio 3', () => {
         assert.deepEqual(session.problems.pageErrors, []);
     });
 });
+
+describe('the detailed map\'s filters and base layer, seen and kept in the address', () => {
+    const session = layoutSession({ device: 'laptop' });
+
+    async function state(page) {
+        return page.evaluate(() => {
+            const line = document.querySelector('.tramkelFiltered');
+            const layer = map.layers.find((l) => l.tramkel);
+            return {
+                line: line.hidden ? null : line.textContent,
+                label: line.getAttribute('aria-label'),
+                multi: document.querySelector('[data-filter="class:multi"] input').checked,
+                shown: layer.tramkel.features().filter((f) => !f.tramkel.child && f.tramkel.visible).length,
+                base: map.baseLayer.name,
+                hash: location.hash,
+            };
+        });
+    }
+
+    it('shows beside the search that filters are on, keeps them and the base layer over a reload, and clears them with one tap', async () => {
+        const page = session.page;
+        const all = (await state(page)).shown;
+        assert.equal((await state(page)).line, null);
+        await page.click('.tramkelToggle');
+        await page.setChecked('[data-filter="class:multi"] input', false);
+        await page.click('.tramkelToggle');
+        await page.evaluate(() => map.setBaseLayer(map.getLayersByName('OpenTopoMap')[0]));
+        await page.waitForFunction(() => /&layer=OpenTopoMap&filter=class%3Amulti$/.test(location.hash));
+        const filtered = await state(page);
+        assert.equal(filtered.shown, all - 2);
+        assert.equal(filtered.line, `Filtered: ${all - 2} of ${all} \u2715`);
+        assert.equal(filtered.label, `Clear filters: ${all - 2} of ${all} caches`);
+        const onScreen = await page.evaluate(() => {
+            const r = document.querySelector('.tramkelFiltered').getBoundingClientRect();
+            return r.width > 0 && r.left >= 0 && r.right <= innerWidth && r.top >= 0;
+        });
+        assert.ok(onScreen, 'the line shows with the legend closed');
+
+        await page.reload();
+        await settled(page);
+        await page.waitForFunction(() => map.baseLayer.name === 'OpenTopoMap');
+        const reloaded = await state(page);
+        assert.deepEqual({ ...reloaded, hash: undefined }, { ...filtered, hash: undefined });
+
+        await page.click('.tramkelFiltered');
+        await page.waitForFunction(() => !/filter=/.test(location.hash));
+        const cleared = await state(page);
+        assert.deepEqual([cleared.line, cleared.multi, cleared.shown, cleared.base],
+            [null, true, all, 'OpenTopoMap']);
+        assert.deepEqual(session.problems.pageErrors, []);
+    });
+});

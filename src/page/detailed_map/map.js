@@ -42,6 +42,7 @@ function tramkelDetailedMap(map, options) {
 	addAddress(page);
 	addSearch(page);
 	addPanel(page);
+	addFilterLine(page);
 
 	// ---- The rows ----
 
@@ -63,7 +64,7 @@ function tramkelDetailedMap(map, options) {
 		if (!page.data.all.length && page.tracksBounds && !view.centre) {
 			map.zoomToExtent(page.tracksBounds);
 		}
-		if (view.centre || view.cache) {
+		if (view.centre || view.cache || view.layer || view.filter !== undefined) {
 			page.applyAddress(view);
 		} else {
 			page.writeAddress();

@@ -44,8 +44,8 @@ function checkbox(label, image, checked, onchange) {
 	return {item: item, box: box};
 }
 
-// Builds the panel into the page and gives the page page.panel, page.filters and
-// page.fillPanel, which fills the legend for the rows of page.data.
+// Builds the panel into the page and gives the page page.panel, page.filters, page.fillPanel,
+// which fills the legend for the rows of page.data, and page.setFilters.
 function addPanel(page) {
 	var map = page.map;
 	var texts = page.texts;
@@ -219,20 +219,19 @@ function addPanel(page) {
 		}
 		var all = element("button", null, texts.showAll);
 		all.type = "button";
-		all.onclick = function () {
-			CLASSES.forEach(function (k) { filters.classes[k] = true; });
-			STATES.forEach(function (k) { filters.states[k] = true; });
-			filters.children = filters.found = filters.notFound = true;
-			filters.difficulty[0] = filters.terrain[0] = 1;
-			filters.difficulty[1] = filters.terrain[1] = 5;
-			filters.sizes = {};
-			fillPanel();
-			applyFilters(page);
-		};
+		all.onclick = function () { setFilters(allFilters()); };
 		body.appendChild(all);
 		body.appendChild(panel.count);
 	}
 
+	// The legend's boxes show `wanted` and the map the caches it lets through.
+	function setFilters(wanted) {
+		filters = page.filters = wanted;
+		fillPanel();
+		applyFilters(page);
+	}
+
 	page.panel = buildPanel();
 	page.fillPanel = fillPanel;
+	page.setFilters = setFilters;
 }
