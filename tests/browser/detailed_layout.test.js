@@ -144,3 +144,90 @@ describe('the detailed map\'s filters and base layer, seen and kept in the addre
         assert.deepEqual(session.problems.pageErrors, []);
     });
 });
+
+// The named boxes that must never cover one another: the controls, the panel's bar and the
+// legend's sheet, the attribution, the banner, the popup and the side box.
+const layoutBoxes = {
+    zoom: '.tramkelZoom',
+    base: '.tramkelBase',
+    bar: '.tramkelBar',
+    filtered: '.tramkelFiltered',
+    legend: '.tramkelBody',
+    handle: '.tramkelHandle',
+    attribution: '.olControlAttribution',
+    banner: '#banner',
+    popup: '.olPopup',
+    side: '.tramkelSide',
+};
+
+async function layoutFaults(page) {
+    const boxes = await h.boxesOf(page, layoutBoxes);
+    const size = await page.evaluate(() => ({ width: innerWidth, height: innerHeight }));
+    // The filter line is a part of the bar where the bar has room for it.
+    return { boxes, faults: h.overlapsOf(boxes, size, { parts: [['bar', 'filtered']] }) };
+}
+
+async function search(page, text) {
+    await page.fill('.tramkelBar input', text);
+    await page.press('.tramkelBar input', 'Enter');
+    await settled(page);
+}
+
+for (const device of ['smallPhone', 'phone', 'tablet', 'laptop']) {
+    for (const language of ['de', 'en']) {
+        describe(`the detailed map's layout on the ${device} in ${language}`, () => {
+            const session = layoutSession({ device, language });
+
+            it('lets nothing cover the legend, a popup opened from the search, or the side box', async () => {
+                const page = session.page;
+                await page.click('.tramkelToggle');
+                await page.setChecked('[data-filter="class:lab"] input', false);
+                const legend = await layoutFaults(page);
+                assert.ok(legend.boxes.legend && legend.boxes.filtered, 'the legend and the filter line show');
+                assert.deepEqual(legend.faults, [], 'the open legend');
+
+                // The fault once seen: a popup opened by the search lay under the open legend.
+                await search(page, 'gc2mult');
+                const found = await layoutFaults(page);
+                assert.ok(found.boxes.popup, 'the popup shows');
+                assert.deepEqual(found.faults, [], 'the popup opened from the search');
+                const content = await page.evaluate(() => {
+                    const node = document.querySelector('.olPopup .olPopupContent');
+                    return node.scrollHeight <= node.clientHeight + 1 ? 'whole' : 'scrolls';
+                });
+                assert.ok(['whole', 'scrolls'].includes(content));
+
+                // The hint button is reachable: a click on it lands on it.
+                const hint = await page.evaluate(() => {
+                    const b = document.querySelector('.olPopup .tramkelHintButton');
+                    if (!b) {
+                        return 'none';
+                    }
+                    b.scrollIntoView({ block: 'nearest' });
+                    const r = b.getBoundingClientRect();
+                    return document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2) === b;
+                });
+                assert.notEqual(hint, false, 'the hint button is not covered');
+
+                await page.evaluate(() => {
+                    const layer = map.layers.find((l) => l.tramkel);
+                    const box = document.createElement('p');
+                    box.textContent = 'side';
+                    box.style.height = '200px';
+                    layer.tramkel.showSide(box);
+                });
+                await settled(page);
+                await page.evaluate(() => {
+                    const layer = map.layers.find((l) => l.tramkel);
+                    layer.tramkel.openPopup(layer.tramkel.features().find((f) => f.tramkel.code === 'GC1TRAD'));
+                });
+                await settled(page);
+                const side = await layoutFaults(page);
+                assert.ok(side.boxes.side && side.boxes.popup, 'side box and popup show');
+                assert.deepEqual(side.faults, [], 'the side box beside a popup');
+                await page.evaluate(() => map.layers.find((l) => l.tramkel).tramkel.hideSide());
+                assert.deepEqual(session.problems.pageErrors, []);
+            });
+        });
+    }
+}

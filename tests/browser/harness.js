@@ -516,8 +516,9 @@ async function boxesOf(page, selectors) {
 }
 
 /// Every pair of `boxes` (as boxesOf gives them) that overlap by more than `slack` pixels each
-/// way, and every box that leaves the window of `width` by `height`, as texts that say which.
-function overlapsOf(boxes, { width, height }, slack = 0.5) {
+/// way, but for the pairs `parts` names as [whole, part], and every box that leaves the window
+/// of `width` by `height`, as texts that say which.
+function overlapsOf(boxes, { width, height }, { parts = [], slack = 0.5 } = {}) {
     const faults = [];
     const names = Object.keys(boxes);
     const round = (b) => `${Math.round(b.left)},${Math.round(b.top)}-${Math.round(b.right)},${Math.round(b.bottom)}`;
@@ -533,7 +534,9 @@ function overlapsOf(boxes, { width, height }, slack = 0.5) {
             const b = boxes[names[j]];
             const x = Math.min(a.right, b.right) - Math.max(a.left, b.left);
             const y = Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top);
-            if (x > slack && y > slack) {
+            const part = parts.some(([whole, piece]) => [names[i], names[j]].sort().join() ===
+                [whole, piece].sort().join());
+            if (x > slack && y > slack && !part) {
                 faults.push(`${names[i]} (${round(a)}) and ${names[j]} (${round(b)}) overlap`);
             }
         }

@@ -43,6 +43,8 @@ function tramkelDetailedMap(map, options) {
 	addSearch(page);
 	addPanel(page);
 	addFilterLine(page);
+	addLayout(page);
+	addKeyboard(page);
 
 	// ---- The rows ----
 
@@ -103,6 +105,9 @@ function tramkelDetailedMap(map, options) {
 		panel: page.panel,
 		tracks: trackLayer,
 		popup: function () { return page.popup; },
+		// the side box: content in it beside the map, or over it on a phone (layout.js)
+		showSide: page.showSide,
+		hideSide: page.hideSide,
 		glyph: function (feature) { return glyphOf(feature, false).url(); },
 		// the features the map would make of a POI text, to `done`
 		readRows: function (text, done) {

@@ -201,6 +201,8 @@ function addPanel(page) {
 			sizes.forEach(function (s) {
 				var box = checkbox(s ? sizeName(s, texts) : texts.sizeNone, null, filters.sizes[s] !== false,
 					function () { filters.sizes[s] = box.box.checked; applyFilters(page); });
+				// a size may read like a type ("Andere"): its box says it is a size
+				box.box.setAttribute("aria-label", texts.size + ": " + (s ? sizeName(s, texts) : texts.sizeNone));
 				box.item.setAttribute("data-filter", "size:" + s);
 				boxes.sizes[s] = box.box;
 				body.appendChild(box.item);
