@@ -231,3 +231,208 @@ for (const device of ['smallPhone', 'phone', 'tablet', 'laptop']) {
         });
     }
 }
+
+describe('the detailed map by keyboard alone', () => {
+    const session = layoutSession({ device: 'laptop' });
+
+    const focused = (page) => page.evaluate(() => {
+        const e = document.activeElement;
+        return {
+            tag: e.tagName.toLowerCase(),
+            name: e.getAttribute('aria-label') || e.getAttribute('placeholder') || e.textContent.trim().slice(0, 40),
+            inPopup: !!e.closest('.olPopup'),
+        };
+    });
+
+    async function tabTo(page, wanted) {
+        const seen = [];
+        for (let i = 0; i < 25; ++i) {
+            await page.keyboard.press('Tab');
+            const now = await focused(page);
+            seen.push(now.name);
+            if (now.name === wanted) {
+                return seen;
+            }
+        }
+        throw new Error(`${wanted} not reached by Tab: ${seen.join(' | ')}`);
+    }
+
+    it('reaches every control, opens a cache from the search, reads it, closes it with Escape and changes the base layer', async () => {
+        const page = session.page;
+        await page.evaluate(() => document.activeElement.blur());
+        const order = await tabTo(page, 'Code or name');
+        assert.ok(order.includes('Map (arrow keys pan, + and \u2212 zoom)'), order.join(' | '));
+
+        await page.keyboard.type('GC1TRAD');
+        await page.keyboard.press('Enter');
+        await settled(page);
+        const opened = await focused(page);
+        assert.ok(opened.inPopup, 'the focus moves into the popup');
+        const dialog = await page.evaluate(() => {
+            const d = document.querySelector('.olPopup');
+            return { role: d.getAttribute('role'), name: document.getElementById(d.getAttribute('aria-labelledby'))?.textContent };
+        });
+        assert.deepEqual(dialog, { role: 'dialog', name: 'Water Tower' });
+        await tabTo(page, 'Show hint');
+        await page.keyboard.press('Enter');
+        const afterHint = await focused(page);
+        assert.ok(afterHint.inPopup && afterHint.tag === 'p', 'the focus stays in the popup, on the hint');
+        await tabTo(page, 'Close');
+        await page.keyboard.press('Escape');
+        assert.equal(await page.evaluate(() => map.popups.length), 0, 'Escape closes the popup');
+        assert.deepEqual(await focused(page), { tag: 'input', name: 'Code or name', inPopup: false },
+            'the focus goes back to the search');
+
+        // the legend opens and Escape closes it, the focus back on its button
+        await tabTo(page, 'Legend and filters');
+        await page.keyboard.press('Enter');
+        assert.equal(await page.evaluate(() => document.querySelector('.tramkelBody').hidden), false);
+        await page.keyboard.press('Escape');
+        assert.equal(await page.evaluate(() => document.querySelector('.tramkelBody').hidden), true);
+        assert.equal((await focused(page)).name, 'Legend and filters');
+
+        await tabTo(page, 'Base map');
+        await page.keyboard.press('ArrowDown');
+        await page.waitForFunction(() => map.baseLayer.name === 'OpenTopoMap');
+    });
+
+    it('zooms by its buttons and by + and -, and pans by the arrow keys, on the map alone', async () => {
+        const page = session.page;
+        const state = () => page.evaluate(() => [map.getZoom(), map.getCenter().lon, map.getCenter().lat]);
+        await page.evaluate(() => document.activeElement.blur());
+        await tabTo(page, 'Zoom in');
+        const start = await state();
+        await page.keyboard.press('Enter');
+        await settled(page);
+        assert.equal((await state())[0], start[0] + 1, 'one step per press');
+        await tabTo(page, 'Zoom out');
+        await page.keyboard.press(' ');
+        await settled(page);
+        assert.equal((await state())[0], start[0]);
+
+        await page.focus('#map');
+        await page.keyboard.press('+');
+        await settled(page);
+        assert.equal((await state())[0], start[0] + 1);
+        await page.keyboard.press('-');
+        await settled(page);
+        const before = await state();
+        await page.keyboard.press('ArrowRight');
+        await settled(page);
+        const after = await state();
+        assert.equal(after[0], before[0]);
+        assert.ok(after[1] > before[1], 'the arrow pans the map east');
+        // typed into the search, the same keys stay the search's
+        await page.focus('.tramkelBar input');
+        await page.keyboard.type('+-');
+        assert.deepEqual(await state(), after);
+        assert.deepEqual(session.problems.pageErrors, []);
+    });
+});
+
+for (const [language, names] of [
+    ['de', { map: 'Karte (Pfeiltasten verschieben, + und \u2212 zoomen)', zoomIn: 'Hineinzoomen',
+        zoomOut: 'Herauszoomen', base: 'Kartenart', search: 'Code oder Name', legend: 'Legende und Filter',
+        close: 'Schlie\u00dfen', popup: 'Riddle by the Rhine' }],
+    ['en', { map: 'Map (arrow keys pan, + and \u2212 zoom)', zoomIn: 'Zoom in', zoomOut: 'Zoom out',
+        base: 'Base map', search: 'Code or name', legend: 'Legend and filters', close: 'Close',
+        popup: 'Riddle by the Rhine' }],
+]) {
+    describe(`the detailed map's accessibility tree in ${language}`, () => {
+        const session = layoutSession({ device: 'phone', language });
+
+        it('names every control in the page\'s language, lists no tile, and announces a popup as a dialog', async () => {
+            const page = session.page;
+            const tree = await h.accessibilitySnapshot(page);
+            for (const line of [`region "${names.map}"`, `button "${names.zoomIn}"`,
+                `button "${names.zoomOut}"`, `combobox "${names.base}"`, `searchbox "${names.search}"`,
+                `button "${names.legend}"`]) {
+                assert.ok(tree.includes(line), `${line} in:\n${tree}`);
+            }
+            assert.doesNotMatch(tree, /- img\b/, 'no image: the tiles and the canvas are hidden');
+
+            await page.click('.tramkelToggle');
+            const legend = await h.accessibilitySnapshot(page);
+            const boxes = [...legend.matchAll(/- checkbox "([^"]*)"/g)].map((m) => m[1]);
+            assert.ok(boxes.length > 10, legend);
+            assert.deepEqual(boxes.filter((name, i) => boxes.indexOf(name) !== i), [], 'every box its own name');
+            assert.ok(boxes.every((name) => name.trim() !== ''), 'no box without a name');
+
+            await page.evaluate(() => {
+                const layer = map.layers.find((l) => l.tramkel);
+                layer.tramkel.openPopup(layer.tramkel.features().find((f) => f.tramkel.code === 'GC3MYST'));
+            });
+            await settled(page);
+            const popup = await h.accessibilitySnapshot(page);
+            assert.ok(popup.includes(`dialog "${names.popup}"`), popup);
+            assert.ok(popup.includes(`button "${names.close}"`), popup);
+        });
+    });
+}
+
+describe('the detailed map on a phone, by touch', () => {
+    const session = layoutSession({ device: 'phone' });
+
+    async function pinch(page, selector) {
+        const at = await page.evaluate((s) => {
+            const r = document.querySelector(s).getBoundingClientRect();
+            return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };
+        }, selector);
+        // Two fingers moving apart, as raw touches: the browser's own pinch of the page comes
+        // from them as it would on a phone (a synthesized pinch gesture never zooms the page).
+        const cdp = await page.context().newCDPSession(page);
+        const fingers = (d) => [{ x: at.x - d, y: at.y, id: 1 }, { x: at.x + d, y: at.y, id: 2 }];
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers(20) });
+        for (let d = 25; d <= 120; d += 5) {
+            await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: fingers(d) });
+        }
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+        await cdp.detach();
+        await page.waitForTimeout(300);
+        await settled(page);
+        return page.evaluate(() => ({ zoom: map.getZoom(), pageScale: visualViewport.scale }));
+    }
+
+    it('zooms the map by a pinch on it and never the page, also on the open legend', async () => {
+        const page = session.page;
+        const start = await page.evaluate(() => map.getZoom());
+        const onMap = await pinch(page, '#map');
+        assert.equal(onMap.pageScale, 1, 'the page keeps its scale');
+        assert.ok(onMap.zoom > start, `the map zooms in (${start} -> ${onMap.zoom})`);
+        await page.tap('.tramkelToggle');
+        const onLegend = await pinch(page, '.tramkelBody');
+        assert.equal(onLegend.pageScale, 1, 'a pinch on the legend leaves the page as it is');
+    });
+
+    it('sets the legend\'s height by dragging its grip, and closes it when dragged down', async () => {
+        const page = session.page;
+        if (await page.evaluate(() => document.querySelector('.tramkelBody').hidden)) {
+            await page.tap('.tramkelToggle');
+        }
+        const grip = async () => page.evaluate(() => {
+            const r = document.querySelector('.tramkelGrip').getBoundingClientRect();
+            return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+        });
+        const height = () => page.evaluate(() => document.querySelector('.tramkelBody').getBoundingClientRect().height);
+        const drag = async (dy) => {
+            const g = await grip();
+            await page.mouse.move(g.x, g.y);
+            await page.mouse.down();
+            await page.mouse.move(g.x, g.y + dy / 2);
+            await page.mouse.move(g.x, g.y + dy);
+            await page.mouse.up();
+        };
+        const before = await height();
+        await drag(-150);
+        const taller = await height();
+        assert.ok(Math.abs(taller - (before + 150)) < 3, `dragged up, the sheet is taller by as much (${before} -> ${taller})`);
+        await drag(700);
+        assert.equal(await page.evaluate(() => document.querySelector('.tramkelBody').hidden), true,
+            'dragged down, the sheet closes');
+        await page.tap('.tramkelToggle');
+        assert.ok(Math.abs(await height() - before) < 3, 'it opens again at its own height');
+        await page.tap('.tramkelSheetClose');
+        assert.equal(await page.evaluate(() => document.querySelector('.tramkelBody').hidden), true);
+        assert.deepEqual(session.problems.pageErrors, []);
+    });
+});

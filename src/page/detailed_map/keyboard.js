@@ -22,6 +22,7 @@ function addKeyboard(page) {
 	map.layers.forEach(hideLayer);
 	map.events.register("addlayer", null, function (event) { hideLayer(event.layer); });
 
+	// Caught on its way down: the map stops the events within it from rising to the page.
 	document.addEventListener("keydown", function (event) {
 		if (event.key != "Escape" && event.key != "Esc") {
 			return;
@@ -34,7 +35,7 @@ function addKeyboard(page) {
 			page.panel.toggle.focus();
 			event.preventDefault();
 		}
-	});
+	}, true);
 
 	var returnFocus = null;
 	var popupCount = 0;
