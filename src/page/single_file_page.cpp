@@ -132,14 +132,14 @@ void writeSingleFilePage(LineSink& out, const SingleFilePageContent& content,
     std::string_view closing;
     if (content.detailed != nullptr) {
         layer.text = "var tramkel = tramkelDetailedMap(map, {title: \"";
-        appendScriptString(layer.text, content.layerTitle);
+        appendLayerNameString(layer.text, content.layerTitle);
         layer.text += content.language == InterfaceLanguage::German
                           ? "\", language: \"de\", poi: null, rows: ["
                           : "\", language: \"en\", poi: null, rows: [";
         closing = "\t\t\t], tracks: tramkelTracks}); tramkelShowTilesForDisk(map);";
     } else {
         layer.text = "var tramkel = tramkelCarriedTextLayer(\"";
-        appendScriptString(layer.text, content.layerTitle);
+        appendLayerNameString(layer.text, content.layerTitle);
         layer.text += "\", map, [";
         closing = "\t\t\t]); map.addLayer(tramkel); tramkelShowTilesForDisk(map);";
     }

@@ -2,6 +2,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstring>
+#include <initializer_list>
 
 #include "app/window/failure_handler.h"
 #include "app/window/uMain.h"
@@ -21,14 +22,15 @@ void describe(QCommandLineParser& parser) {
         QStringLiteral("Turns a GPX file into a web map: a POI file and an HTML page."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("GPXFILE"),
-                                 QStringLiteral("The GPX file to start with."),
-                                 QStringLiteral("[GPXFILE]"));
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("The GPX files or zips to start with."),
+                                 QStringLiteral("[FILE...]"));
 }
 
-bool asksForTextOnly(int argc, char* argv[]) {
+/// Whether one of `options` stands among the arguments before a "--".
+bool asksFor(int argc, char* argv[], std::initializer_list<const char*> options) {
     for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-        for (const char* option : {"-h", "--help", "-?", "-v", "--version"}) {
+        for (const char* option : options) {
             if (std::strcmp(argv[i], option) == 0) {
                 return true;
             }
@@ -37,10 +39,22 @@ bool asksForTextOnly(int argc, char* argv[]) {
     return false;
 }
 
-/// --help and --version are answered before the window's application connects to a display,
-/// so they work over SSH and wherever no desktop runs. Returns only when they are not asked for.
+/// --help, --help-all and --version are answered before the window's application connects to a
+/// display, so they work over SSH and wherever no desktop runs. Returns only when they are not
+/// asked for.
 void answerWithoutDisplay(int argc, char* argv[]) {
-    if (!asksForTextOnly(argc, argv)) {
+    if (asksFor(argc, argv, {"--help-all"})) {
+        // The whole help lists the options of Qt's window application, which only that
+        // application knows: it is made on Qt's platform that needs no display.
+        qputenv("QT_QPA_PLATFORM", "minimal");
+        QApplication application(argc, argv);
+        nameApplication();
+        QCommandLineParser parser;
+        describe(parser);
+        parser.process(application);  // answers --help-all and ends the program
+        return;
+    }
+    if (!asksFor(argc, argv, {"-h", "--help", "-?", "-v", "--version"})) {
         return;
     }
     QCoreApplication application(argc, argv);
@@ -58,8 +72,8 @@ void answerWithoutDisplay(int argc, char* argv[]) {
 
 }  // namespace
 
-// Qt takes its own options (-platform, -style, ...) first; tramkel takes one GPX file, which
-// the desktop entry and "Open with" hand over.
+// Qt takes its own options (-platform, -style, ...) first; tramkel takes the GPX files and zips
+// that the desktop entry and "Open with" hand over.
 int main(int argc, char* argv[]) {
     answerWithoutDisplay(argc, argv);
     QApplication application(argc, argv);
@@ -71,14 +85,11 @@ int main(int argc, char* argv[]) {
     describe(parser);
     parser.process(application);
     const QStringList files = parser.positionalArguments();
-    if (files.size() > 1) {
-        parser.showHelp(2);
-    }
 
     tramkel::window::DesktopServices desktop;
     tramkel::window::TfrmMain frmMain(desktop);
     if (!files.isEmpty()) {
-        frmMain.openGpxFile(files.constFirst());
+        frmMain.openGpxFiles(files);
     }
     QApplication::setWindowIcon(frmMain.windowIcon());
     frmMain.show();

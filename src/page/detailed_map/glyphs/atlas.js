@@ -1,6 +1,5 @@
-// The shared atlases: glyphs painted side by side on a few large canvases and kept by a name of
-// their look, which the symbolizers carry as their graphic; the renderer copies them from here.
-// Takes newCanvas (glyphs/shapes.js).
+// The shared atlases, from which the renderer copies each glyph and the legend and popups take
+// their images. Takes newCanvas (glyphs/shapes.js).
 
 var glyphCache = {};
 

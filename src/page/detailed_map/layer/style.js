@@ -1,6 +1,6 @@
-// The cache layer's style: symbolizers by look, where the rules pick the kind and the context
-// the glyph. Evaluating them once per look instead of once per feature and redraw keeps pans
-// cheap. Takes glyphOf (glyphs/looks.js).
+// The cache layer's style map (cacheStyleMap): symbolizers by look, where the rules pick the
+// kind and the context the glyph. Evaluating them once per look instead of once per feature and
+// redraw keeps pans cheap. Takes glyphOf (glyphs/looks.js).
 
 function styleFor(selected) {
 	var context = {

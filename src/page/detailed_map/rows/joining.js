@@ -1,5 +1,6 @@
-// Children joined to their caches, each with the line to its cache. Takes nothing of the other
-// modules but the features the row reader made.
+// Children joined to their caches, each with the line to its cache, and the caches by their
+// codes: what the map keeps as page.data. Takes the features the row reader made
+// (rows/row_reader.js) and OpenLayers' features for the lines.
 
 // Joins children to their caches: by the parent column where it names a cache here, else by
 // the child's code after its two-letter prefix against the caches' codes with or without
