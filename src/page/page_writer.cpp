@@ -182,7 +182,8 @@ PoiLayerStatement PoiLayerStatement::buildDetailed(std::string_view layerTitle,
     PoiLayerStatement statement;
     std::string& text = statement.text;
     text = "var tramkel = tramkelDetailedMap(map, {title: \"";
-    appendLayerNameString(text, layerTitle);
+    // The detailed map shows the title as text, in no layer switcher that would read it as markup.
+    appendScriptString(text, layerTitle);
     text += language == InterfaceLanguage::German ? "\", language: \"de\", poi: \""
                                                   : "\", language: \"en\", poi: \"";
     std::string reference;

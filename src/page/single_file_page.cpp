@@ -132,7 +132,7 @@ void writeSingleFilePage(LineSink& out, const SingleFilePageContent& content,
     std::string_view closing;
     if (content.detailed != nullptr) {
         layer.text = "var tramkel = tramkelDetailedMap(map, {title: \"";
-        appendLayerNameString(layer.text, content.layerTitle);
+        appendScriptString(layer.text, content.layerTitle);
         layer.text += content.language == InterfaceLanguage::German
                           ? "\", language: \"de\", poi: null, rows: ["
                           : "\", language: \"en\", poi: null, rows: [";

@@ -373,7 +373,7 @@ TEST(PoiLayerStatement, OfTheDetailedMapHandsItsScriptTheTextsAndTheTracks) {
          "\"gpx.txt\", rows: null, tracks: tramkelTracks, request: tramkelPoiRequest});",
          "gpx.txt"},
         {"\"</script><!--\\ K\xC3\xB6ln", "punkte #1 \"</script>.txt", InterfaceLanguage::German,
-         "var tramkel = tramkelDetailedMap(map, {title: \"&quot;&lt;/script&gt;&lt;!--\\\\ "
+         "var tramkel = tramkelDetailedMap(map, {title: \"\\\"<\\/script><\\!--\\\\ "
          "K\\u00F6ln\", "
          "language: \"de\", poi: \"punkte%20%231%20%22%3C/script%3E.txt\", rows: null, tracks: "
          "tramkelTracks, request: tramkelPoiRequest});",

@@ -37,6 +37,7 @@ STYLE_RULES.push(
 	// the open legend ends above the attribution
 	".tramkelBody{max-width:340px;max-height:calc(100vh - 120px)}",
 	".tramkelHandle{display:none}",
+	".tramkelBody .tramkelTitle{font-size:14px;margin:4px 0;overflow-wrap:anywhere}",
 	".tramkelSide{position:absolute;z-index:1050;background:#fff;overflow:auto;box-sizing:border-box;",
 	"right:0;top:0;bottom:20px;width:" + SIDE_WIDTH + "px;border-left:1px solid #888}",
 	".tramkelSide[hidden]{display:none}",
@@ -63,6 +64,18 @@ STYLE_RULES.push(
 	"border-radius:10px 10px 0 0}",
 	"}");
 
+// The library's own pan-and-zoom bar and layer switcher give way to the page's controls, before
+// the map's layers are added: the switcher would set the cache layer's title as markup.
+function dropLibraryControls(map) {
+	["OpenLayers.Control.PanZoomBar", "OpenLayers.Control.PanZoom", "OpenLayers.Control.LayerSwitcher"]
+		.forEach(function (name) {
+			map.getControlsByClass(name).forEach(function (control) {
+				map.removeControl(control);
+				control.destroy();
+			});
+		});
+}
+
 function isPhoneWidth() {
 	return window.innerWidth <= PHONE_WIDTH;
 }
@@ -76,15 +89,6 @@ function addLayout(page) {
 	var texts = page.texts;
 	var panel = page.panel;
 
-	// ---- The controls: the library's own pan-and-zoom bar and layer switcher give way ----
-
-	["OpenLayers.Control.PanZoomBar", "OpenLayers.Control.PanZoom", "OpenLayers.Control.LayerSwitcher"]
-		.forEach(function (name) {
-			map.getControlsByClass(name).forEach(function (control) {
-				map.removeControl(control);
-				control.destroy();
-			});
-		});
 	// The controls and the panel lie over the map alone, not over the side box beside it.
 	var overlay = element("div", "tramkelOverlay");
 	(map.div.parentNode || document.body).appendChild(overlay);

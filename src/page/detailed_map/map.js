@@ -11,6 +11,7 @@
 
 function tramkelDetailedMap(map, options) {
 	var c = defineClasses();
+	dropLibraryControls(map);
 	var page = {map: map, options: options, data: null};
 	// The POI file is asked for first, where the page's head has not asked already: it
 	// travels while the layers and the panel are made. Its rows come in later tasks, after

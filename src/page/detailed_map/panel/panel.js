@@ -124,6 +124,8 @@ function addPanel(page) {
 		var body = panel.body;
 		body.textContent = "";
 		var boxes = panel.boxes = {classes: {}, states: {}, sizes: {}};
+		// the cache layer's title, which the library's layer switcher showed before
+		body.appendChild(element("h2", "tramkelTitle", page.options.title));
 		body.appendChild(element("h3", null, texts.types));
 		CLASSES.forEach(function (k) {
 			var box = checkbox(texts.classes[k], cacheGlyph(k, "available", false, false), filters.classes[k],
