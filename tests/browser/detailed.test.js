@@ -11,7 +11,7 @@ const path = require('node:path');
 const h = require('./harness');
 const fs = require('node:fs');
 const http = require('node:http');
-const { columns, poiRow, writeDetailedPage } = require('./detailed_page');
+const { columns, poiRow, writeDetailedPage, settled } = require('./detailed_page');
 const fixture = require('./fixtures/detailed');
 
 const classes = ['traditional', 'multi', 'mystery', 'virtual', 'event', 'lab', 'other'];
@@ -48,16 +48,6 @@ function detailedSession({ via = 'http', web, language = 'en', singleFile = fals
         h.removeDir(session.dir);
     });
     return session;
-}
-
-/// Waits until the caches are on the map and the view no longer moves.
-async function settled(page) {
-    await page.waitForFunction(() => {
-        const layer = window.map && map.layers.find((l) => l.tramkel);
-        return layer && layer.features.length > 0 && !map.panTween?.playing &&
-            !map.zoomTween?.playing;
-    });
-    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
 }
 
 /// Shows `code`'s position at `zoom` (no animation) and returns what the layer then holds.

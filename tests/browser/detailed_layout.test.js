@@ -10,7 +10,7 @@ const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
 const h = require('./harness');
-const { writeDetailedPage } = require('./detailed_page');
+const { writeDetailedPage, settled } = require('./detailed_page');
 const fixture = require('./fixtures/detailed');
 
 /// Opens a two-file detailed page of the fixture over HTTP on `device` in `language`.
@@ -32,15 +32,6 @@ function layoutSession({ device = 'phone', language = 'en', caches = fixture.cac
         h.removeDir(session.dir);
     });
     return session;
-}
-
-/// Waits until the caches are on the map and the view no longer moves.
-async function settled(page) {
-    await page.waitForFunction(() => {
-        const layer = window.map && map.layers.find((l) => l.tramkel);
-        return layer && layer.features.length > 0 && !map.panTween?.playing && !map.zoomTween?.playing;
-    });
-    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
 }
 
 /// The window's pixel of the cache `code` at `zoom`, centred on it.

@@ -1,6 +1,6 @@
 'use strict';
 
-// Detailed pages for the browser suite, made the way the page writer makes them: the page
+// Detailed pages for the browser suites, made the way the page writer makes them: the page
 // template with the map script and the track data where "// DETAILS" goes (after the
 // variables), and the map's call where "// ZIELE" goes; two-file with the POI file beside it,
 // or single-file carrying the rows and the library itself.
@@ -113,4 +113,14 @@ function writeDetailedPage(dir, { caches = [], tracks = [], language = 'en', sin
     return path.join(dir, html);
 }
 
-module.exports = { columns, poiRow, poiText, writeDetailedPage };
+/// Waits until the caches are on the map and the view no longer moves.
+async function settled(page) {
+    await page.waitForFunction(() => {
+        const layer = window.map && map.layers.find((l) => l.tramkel);
+        return layer && layer.features.length > 0 && !map.panTween?.playing &&
+            !map.zoomTween?.playing;
+    });
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+}
+
+module.exports = { columns, poiRow, poiText, writeDetailedPage, settled };
