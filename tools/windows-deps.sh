@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libraries of the Windows cross build into a prefix of their own: pugixml and
+# Builds the libraries of the Windows cross build into a prefix of their own: pugixml, libzip and
 # cpp-httplib from Debian's source packages (the same versions and patches as the build
 # machine's -dev packages), GoogleTest from /usr/src/googletest. Nothing under /etc is changed:
 # the source list lives in a temporary folder. Runs again only when the prefix lacks a library.
@@ -12,7 +12,8 @@ toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 have_pugixml() { [ -f "$prefix/lib/cmake/pugixml/pugixml-config.cmake" ]; }
 have_httplib() { [ -f "$prefix/lib/pkgconfig/cpp-httplib.pc" ]; }
 have_gtest() { [ -f "$prefix/lib/cmake/GTest/GTestConfig.cmake" ]; }
-have_pugixml && have_httplib && have_gtest && exit 0
+have_libzip() { [ -f "$prefix/lib/cmake/libzip/libzip-config.cmake" ]; }
+have_pugixml && have_httplib && have_gtest && have_libzip && exit 0
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -60,6 +61,16 @@ cross_build() {  # source folder, build folder, extra CMake arguments...
 if ! have_pugixml; then
     echo "Building pugixml for Windows into $prefix"
     cross_build "$(debian_source pugixml)" "$work/build-pugixml" -DPUGIXML_BUILD_TESTS=OFF
+fi
+
+if ! have_libzip; then
+    # Over Debian's zlib for mingw-w64 (libz-mingw-w64-dev); tramkel reads deflated and stored
+    # entries only, so no other compression, no encryption and none of the tools.
+    echo "Building libzip for Windows into $prefix"
+    cross_build "$(debian_source libzip)" "$work/build-libzip" \
+        -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DENABLE_COMMONCRYPTO=OFF \
+        -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_WINDOWS_CRYPTO=OFF \
+        -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
 fi
 
 if ! have_httplib; then

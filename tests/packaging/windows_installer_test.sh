@@ -37,12 +37,16 @@ done
 start_menu="$(winepath -u 'C:\users')"
 shortcut="$(find "$start_menu" -path '*Start Menu/Programs/tramkel.lnk' | head -n 1)"
 [ -n "$shortcut" ] || fail "no Start-menu entry"
+send_to="$(find "$start_menu" -path '*/SendTo/tramkel.lnk' | head -n 1)"
+[ -n "$send_to" ] || fail "no \"Send to\" entry"
 
 command="$(registry 'HKCU\Software\Classes\tramkel.gpx\shell\open\command')" ||
     fail "no open command for the GPX files' entry"
 [ "$command" = "\"$folder\\tramkel.exe\" \"%1\"" ] || fail "open command: $command"
 wine reg query 'HKCU\Software\Classes\.gpx\OpenWithProgids' /v tramkel.gpx >/dev/null 2>&1 ||
     fail "tramkel is not among the programs that open .gpx files"
+wine reg query 'HKCU\Software\Classes\tramkel.gpx\shell\open' /v MultiSelectModel 2>/dev/null |
+    tr -d '\r' | grep -q 'REG_SZ *Player$' || fail "the open verb takes no selection of files"
 
 # The installed command-line program, run as a user would run it.
 out="$scratch/out"
@@ -60,6 +64,7 @@ for _ in $(seq 1 60); do
 done
 [ ! -e "$unix_folder" ] || fail "left behind: $(cd "$unix_folder" && ls -A)"
 [ ! -e "$shortcut" ] || fail "the Start-menu entry is left"
+[ ! -e "$send_to" ] || fail "the \"Send to\" entry is left"
 ! registry 'HKCU\Software\Classes\tramkel.gpx\shell\open\command' >/dev/null ||
     fail "the GPX files' entry is left"
 ! wine reg query 'HKCU\Software\Classes\Applications\tramkel.exe' >/dev/null 2>&1 ||
