@@ -4,10 +4,12 @@
 // functions as it gives them (popup/popup.js, address.js, panel/panel.js, search.js). A new part
 // is a function of `page` called here in its place.
 //
-// options: title (the cache layer's), language ("de" or "en"), rows (the POI file's lines, for a
-// page that carries them) or poi (its address) with request (the page head's fetch of it, if
-// any), tracks ({name, route, points: [lon, lat, ...]}). The layer it returns carries in
-// layer.tramkel what the page and its tests call.
+// options: title (the cache layer's name, as markup: OpenLayers' layer switcher shows a name as
+// markup, so the page writer puts the user's title in with its markup characters as references),
+// language ("de" or "en"), rows (the POI file's lines, for a page that carries them) or poi (its
+// address) with request (the page head's fetch of it, if any), tracks ({name, route, points:
+// [lon, lat, ...]}). The layer it returns carries in layer.tramkel what the page and its tests
+// call.
 
 function tramkelDetailedMap(map, options) {
 	var c = defineClasses();
