@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libraries of the Windows cross build into a prefix of their own: pugixml and
+# Builds the libraries of the Windows cross build into a prefix of their own: pugixml, zlib and
 # cpp-httplib from Debian's source packages (the same versions and patches as the build
 # machine's -dev packages), GoogleTest from /usr/src/googletest. Nothing under /etc is changed:
 # the source list lives in a temporary folder. Runs again only when the prefix lacks a library.
@@ -12,7 +12,8 @@ toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 have_pugixml() { [ -f "$prefix/lib/cmake/pugixml/pugixml-config.cmake" ]; }
 have_httplib() { [ -f "$prefix/lib/pkgconfig/cpp-httplib.pc" ]; }
 have_gtest() { [ -f "$prefix/lib/cmake/GTest/GTestConfig.cmake" ]; }
-have_pugixml && have_httplib && have_gtest && exit 0
+have_zlib() { [ -f "$prefix/lib/libz.a" ] && [ -f "$prefix/include/zlib.h" ]; }
+have_pugixml && have_httplib && have_gtest && have_zlib && exit 0
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -80,6 +81,15 @@ Version: ${version:-0}
 Libs: -lws2_32
 Cflags: -I\${includedir}
 PC
+fi
+
+if ! have_zlib; then
+    # Linked statically like the rest: the programs then need no zlib DLL beside them. CMake's
+    # FindZLIB takes the archive by zlib's usual name.
+    echo "Building zlib for Windows into $prefix"
+    cross_build "$(debian_source zlib)" "$work/build-zlib"
+    mv "$prefix/lib/libzlibstatic.a" "$prefix/lib/libz.a"
+    rm -f "$prefix/lib/libzlib.dll.a" "$prefix/bin/libzlib.dll"
 fi
 
 if ! have_gtest; then
