@@ -84,12 +84,18 @@ PC
 fi
 
 if ! have_zlib; then
-    # Linked statically like the rest: the programs then need no zlib DLL beside them. CMake's
-    # FindZLIB takes the archive by zlib's usual name.
+    # The static archive alone, by zlib's usual name, which CMake's FindZLIB takes: the programs
+    # then need no zlib DLL beside them. Debian's source lacks zlib's Windows resource files, so
+    # its own build cannot run; the library is only its C files.
     echo "Building zlib for Windows into $prefix"
-    cross_build "$(debian_source zlib)" "$work/build-zlib"
-    mv "$prefix/lib/libzlibstatic.a" "$prefix/lib/libz.a"
-    rm -f "$prefix/lib/libzlib.dll.a" "$prefix/bin/libzlib.dll"
+    source_dir="$(debian_source zlib)"
+    mkdir -p "$work/build-zlib" "$prefix/lib" "$prefix/include"
+    for part in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast \
+        inflate inftrees trees uncompr zutil; do
+        x86_64-w64-mingw32-gcc-posix -O2 -c "$source_dir/$part.c" -o "$work/build-zlib/$part.o"
+    done
+    x86_64-w64-mingw32-ar rcs "$prefix/lib/libz.a" "$work/build-zlib"/*.o
+    install -m 644 "$source_dir/zlib.h" "$source_dir/zconf.h" "$prefix/include/"
 fi
 
 if ! have_gtest; then
