@@ -27,8 +27,10 @@ ExportSummary readInto(const GpxSource& source, const GpxReadOptions& options,
 
 ExportSummary exportDetailedMap(const GpxSource& source, const ExportSettings& settings,
                                 LineSink* poi, LineSink& page, LineSink* listingFile) {
-    // A single page keeps the rows until the page that carries them is written.
-    CarriedPoiRows carried;
+    // A single page keeps the rows, packed, until the page that carries them is written; it
+    // carries none as script.
+    const CarriedPoiRows noScriptRows;
+    PackedPoiRows packed;
     CarriedListings carriedListings;
     std::optional<ListingFileWriter> listingWriter;
     ListingSink* listings = nullptr;
@@ -37,7 +39,7 @@ ExportSummary exportDetailedMap(const GpxSource& source, const ExportSettings& s
     } else if (listingFile != nullptr) {
         listings = &listingWriter.emplace(*listingFile);
     }
-    DetailedPoiRowWriter rows(settings.singleFile ? carried : *poi, settings.withFinals, listings);
+    DetailedPoiRowWriter rows(settings.singleFile ? packed : *poi, settings.withFinals, listings);
     TrackScriptLines tracks;
     Extent shownWaypoints;  // the centre and the count
     Extent shownPoints;     // the bounds: waypoints and track points
@@ -77,8 +79,10 @@ ExportSummary exportDetailedMap(const GpxSource& source, const ExportSettings& s
 
     const DetailedPageParts parts{detailedMapScript(), tracks};
     if (settings.singleFile) {
-        SingleFilePageContent content{
-            settings.pageTitle, settings.layerTitle, carried, summary, settings.language, &parts};
+        SingleFilePageContent content{settings.pageTitle, settings.layerTitle,
+                                      noScriptRows,       summary,
+                                      settings.language,  &parts};
+        content.packedRows = &packed;
         content.listings = &carriedListings;
         writeSingleFilePage(page, content);
     } else {

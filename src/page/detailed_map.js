@@ -935,7 +935,8 @@ var tramkelDetailedMap = (function () {
 		// travels while the layers and the panel are made. Its rows come in later tasks, after
 		// the page has set its view, and `rowsArrived` (below) shows them.
 		var rowsArrived = null;
-		if (!options.rows && options.poi) {
+		// A single page hands over its carried rows as such an answer, without an address.
+		if (!options.rows && (options.poi || options.request)) {
 			requestRows(options.poi, options.request || null, map.displayProjection,
 				map.getProjectionObject(), function (features) {
 					rowsArrived(features);
@@ -1654,7 +1655,7 @@ var tramkelDetailedMap = (function () {
 
 		if (options.rows) {
 			showText(options.rows.join("\r\n") + "\r\n");
-		} else if (options.poi) {
+		} else if (options.poi || options.request) {
 			fillPanel();
 			rowsArrived = function (features) {
 				if (features) {

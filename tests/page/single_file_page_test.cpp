@@ -69,13 +69,16 @@ struct ExampleTracks {
 
 std::string singleFilePage(const CarriedPoiRows& rows, InterfaceLanguage language,
                            const SingleFileAssets& assets = kSmallAssets,
-                           const DetailedPageParts* detailed = nullptr) {
+                           const DetailedPageParts* detailed = nullptr,
+                           const PackedPoiRows* packedRows = nullptr,
+                           CarriedListings* listings = nullptr) {
     StringLineSink out;
     const ExportSummary summary = exampleSummary();
-    writeSingleFilePage(
-        out,
-        SingleFilePageContent{"Caches & more", "Old \"town\"", rows, summary, language, detailed},
-        assets);
+    SingleFilePageContent content{"Caches & more", "Old \"town\"", rows,
+                                  summary,         language,       detailed};
+    content.packedRows = packedRows;
+    content.listings = listings;
+    writeSingleFilePage(out, content, assets);
     return out.text();
 }
 
@@ -134,12 +137,14 @@ TEST(SingleFilePage, DiffersFromTheTwoFilePageOnlyWhereItWouldFetch) {
         const std::string layersLine = "\t<script src=\"" TRAMKEL_OSM_LAYERS_URL "\"></script>";
         std::vector<std::string> rest;
         for (const std::string& line : expected) {
+            // The detailed map starts once its rows are parsed, before its listings are.
             if (line != libraryLine && line != layersLine && !line.starts_with("var tramkel = ") &&
-                !line.starts_with("\t<script>var tramkelPoiRequest = ")) {
+                !line.starts_with("\t<script>var tramkelPoiRequest = ") &&
+                !(detailed && line == "<body onload=\"init();\">")) {
                 rest.push_back(line);
             }
         }
-        ASSERT_EQ(rest.size() + (detailed ? 4 : 3), expected.size());
+        ASSERT_EQ(rest.size() + (detailed ? 5 : 3), expected.size());
         // The single page holds these lines in this order, with its own between them.
         std::size_t next = 0;
         for (const std::string& line : single) {
@@ -151,15 +156,25 @@ TEST(SingleFilePage, DiffersFromTheTwoFilePageOnlyWhereItWouldFetch) {
     }
 }
 
-// The detailed page carries its rows for the map script, which reads them as it reads the POI
-// file, and the tracks; the library, theme and script as the plain single page does.
+// The detailed page carries its rows packed for the map script, which reads them as it reads the
+// POI file, its listings packed in blocks, and the tracks; the library, theme and script as the
+// plain single page does.
 TEST(SingleFilePage, DetailedMatchesTheReferencePage) {
-    CarriedPoiRows rows;
-    rows.writeLine("lat\tlon\tcode\tname\tglyph");
-    rows.writeLine("50.20\t7.1\tGC1\t</script>\"Tower\"\ttraditional");
+    PackedPoiRows rows;
+    rows.writeLine("lat\tlon\tcode\tname\tglyph\tlisting");
+    rows.writeLine("50.20\t7.1\tGC1\t</script>\"Tower\"\ttraditional\t0,0,200");
+    CacheListing listing;
+    listing.note = "</script><script>alert(1)</script>";
+    Waypoint cache;
+    cache.name = "GC1";
+    cache.listing = &listing;
+    CarriedListings listings;
+    listings.add(cache);
     const ExampleTracks tracks;
     const DetailedPageParts parts{kDetailedScript, tracks.lines};
-    const std::string page = singleFilePage(rows, InterfaceLanguage::German, kSmallAssets, &parts);
+    const std::string page = singleFilePage(CarriedPoiRows(), InterfaceLanguage::German,
+                                            kSmallAssets, &parts, &rows, &listings);
+    EXPECT_EQ(page.find("</script><script>alert"), std::string::npos);
 
     const std::filesystem::path reference = kGolden / "single_file_detailed.html";
     if (const char* update = std::getenv("TRAMKEL_UPDATE_GOLDEN"); update && *update == '1') {

@@ -1,0 +1,56 @@
+/*
+ * What a single page carries packed: deflate streams in lines of base64, each line whole groups
+ * of four characters, so that it decodes on its own. The rows are unpacked as they are read, a
+ * line at a time, and reach the map as an answer of the POI file over HTTP would; a listing's
+ * block is unpacked when the listing is opened. The browser's DecompressionStream does the
+ * unpacking, off the page's own script.
+ * Copyright (c) 2026 the tramkel authors; BSD licence (2-clause), see the LICENSE file of the
+ * tramkel sources. This file stays ASCII: the page is ASCII.
+ */
+
+function tramkelCanUnpack() {
+	return typeof DecompressionStream == "function" && typeof ReadableStream == "function" &&
+		typeof Response == "function" && typeof atob == "function";
+}
+
+function tramkelBase64Bytes(text) {
+	var binary = atob(text);
+	var bytes = new Uint8Array(binary.length);
+	for (var i = 0; i < binary.length; ++i) {
+		bytes[i] = binary.charCodeAt(i);
+	}
+	return bytes;
+}
+
+// An answer whose body is the unpacked bytes of `lines`, decoded one line per read.
+function tramkelUnpacked(lines) {
+	var next = 0;
+	var packed = new ReadableStream({
+		pull: function (controller) {
+			while (next < lines.length) {
+				var line = lines[next].replace(/\s+/g, "");
+				lines[next++] = null; // read once: the text need not stay
+				if (line) {
+					controller.enqueue(tramkelBase64Bytes(line));
+					return;
+				}
+			}
+			controller.close();
+		}
+	});
+	return new Response(packed.pipeThrough(new DecompressionStream("deflate")),
+		{headers: {"Content-Type": "text/plain; charset=utf-8"}});
+}
+
+// The rows the page carries in the element `id`, as the answer to a request for the POI file;
+// a refusal where the browser cannot unpack them, which the map reports as a file it could not
+// have. The element goes once read: its text is the rows' size again.
+function tramkelCarriedRows(id) {
+	var element = document.getElementById(id);
+	if (!element || !tramkelCanUnpack()) {
+		return Promise.reject(new Error("The rows cannot be unpacked in this browser."));
+	}
+	var lines = element.textContent.split("\n");
+	element.parentNode.removeChild(element);
+	return Promise.resolve(tramkelUnpacked(lines));
+}
