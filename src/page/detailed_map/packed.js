@@ -22,22 +22,59 @@ function tramkelBase64Bytes(text) {
 	return bytes;
 }
 
-// An answer whose body is the unpacked bytes of `lines`, decoded one line per read.
+// Runs `task` in a task of its own, as soon as the page has had its turn, ahead of the parser's
+// pass over the rest of the page where the browser can be told (the rows are what the map
+// waits for), and without the few milliseconds a timer waits once timers nest.
+var tramkelSoon = (function () {
+	if (typeof scheduler == "object" && scheduler && typeof scheduler.postTask == "function") {
+		return function (task) { scheduler.postTask(task, {priority: "user-blocking"}); };
+	}
+	if (typeof MessageChannel != "function") {
+		return function (task) { setTimeout(task, 0); };
+	}
+	var channel = new MessageChannel();
+	var tasks = [];
+	channel.port1.onmessage = function () { tasks.shift()(); };
+	return function (task) {
+		tasks.push(task);
+		channel.port2.postMessage(null);
+	};
+})();
+
+// An answer whose body is the unpacked bytes of `lines`, decoded one line per read. Each line
+// comes in a task of its own, as the pieces of a file over the network do: a reader that is
+// never kept waiting would otherwise read every row before the page gets its next turn.
 function tramkelUnpacked(lines) {
 	var next = 0;
+	var cancelled = false;
 	var packed = new ReadableStream({
 		pull: function (controller) {
-			while (next < lines.length) {
-				var line = lines[next].replace(/\s+/g, "");
-				lines[next++] = null; // read once: the text need not stay
-				if (line) {
-					controller.enqueue(tramkelBase64Bytes(line));
-					return;
-				}
-			}
-			controller.close();
+			return new Promise(function (resolve) {
+				tramkelSoon(function () {
+					// A reader that gave up (damaged text, say) wants no more.
+					if (cancelled) {
+						resolve();
+						return;
+					}
+					while (next < lines.length) {
+						var line = lines[next].replace(/\s+/g, "");
+						lines[next++] = null; // read once: the text need not stay
+						if (line) {
+							controller.enqueue(tramkelBase64Bytes(line));
+							resolve();
+							return;
+						}
+					}
+					controller.close();
+					resolve();
+				});
+			});
+		},
+		cancel: function () {
+			cancelled = true;
+			lines.length = 0;
 		}
-	});
+	}, {highWaterMark: 0});
 	return new Response(packed.pipeThrough(new DecompressionStream("deflate")),
 		{headers: {"Content-Type": "text/plain; charset=utf-8"}});
 }

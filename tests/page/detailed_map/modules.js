@@ -8,6 +8,9 @@ const vm = require("node:vm");
 
 const folder = path.join(__dirname, "../../../src/page/detailed_map");
 
+// What a browser has and Node.js lacks: the task scheduler (Chromium's), here on Node's own loop.
+globalThis.scheduler ??= {postTask: (task) => new Promise((resolve) => setImmediate(() => resolve(task())))};
+
 function loadModules(...names) {
 	for (const name of names) {
 		const file = path.join(folder, `${name}.js`);
