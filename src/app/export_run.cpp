@@ -141,7 +141,8 @@ std::string completionMessage(const ExportSummary& summary, InterfaceLanguage la
 }
 
 std::string failureText(std::string_view message) {
-    std::string text(message);
+    // The message may quote any name or text from outside; none of it may act where it shows.
+    std::string text = visibleText(message);
     if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') {
         text += '.';
     }

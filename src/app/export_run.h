@@ -45,8 +45,8 @@ ExportOutcome runExport(const ExportRequest& request);
 /// left out for having no position, or by the news that the file holds no waypoints at all.
 std::string completionMessage(const ExportSummary& summary, InterfaceLanguage language);
 
-/// A failure's text as the error box shows it: a full stop is added when the last character
-/// sorts after ".".
+/// A failure's text as the error box and the terminal show it: outside text in it made visible
+/// (see visibleText), and a full stop added when the last character sorts after ".".
 std::string failureText(std::string_view message);
 
 /// The window's side of a run: the completion message and the opening of the page.

@@ -35,9 +35,18 @@ std::string waypointLabel(std::size_t index, std::optional<std::string_view> nam
     return label;
 }
 
+/// Whether a latitude and a longitude name a place on the earth: -90...90 and -180...180. The
+/// map cannot show anything beyond (a longitude of 1E15 keeps a browser busy for good, a
+/// latitude past 90 has no place in its projection).
+bool onEarth(double latitude, double longitude) {
+    return latitude >= -90 && latitude <= 90 && longitude >= -180 && longitude <= 180;
+}
+
 /// Reads the four bounds of `element` in their fixed order; a failure stops the reading and
-/// keeps what was stored. True when all four were read.
+/// keeps what was stored. True when all four were read. Bounds beyond the earth are no bounds:
+/// none of them is kept, and the waypoints' extent serves instead.
 bool readBoundsOf(XmlNode element, char decimalSeparator, ExportSummary& summary) {
+    bool read = true;
     try {
         const auto value = [&](const char* name) {
             const auto text = element.attribute(name);
@@ -54,17 +63,23 @@ bool readBoundsOf(XmlNode element, char decimalSeparator, ExportSummary& summary
         const std::string_view maxLongitude = value("maxlon");
         summary.maxLatitude = readNumber(maxLatitude, decimalSeparator);
         summary.maxLongitude = readNumber(maxLongitude, decimalSeparator);
-        return true;
     } catch (const Error&) {
+        read = false;
+    }
+    if (!onEarth(summary.minLatitude, summary.minLongitude) ||
+        !onEarth(summary.maxLatitude, summary.maxLongitude)) {
+        summary.minLatitude = summary.minLongitude = summary.maxLatitude = summary.maxLongitude = 0;
         return false;
     }
+    return read;
 }
 
 /// Whether coordinates mean "no position": Cachebox writes a child waypoint without coordinates
 /// at 0,0, c:geo with both attributes empty. Either would put a marker off the coast of Africa
-/// or end the run, and the map would lose everything else the file holds.
+/// or end the run, and the map would lose everything else the file holds. Coordinates beyond
+/// the earth are no position either.
 bool isNowhere(double latitude, double longitude) {
-    return latitude == 0 && longitude == 0;
+    return (latitude == 0 && longitude == 0) || !onEarth(latitude, longitude);
 }
 
 /// The point of a "trkpt" or "rtept", or nothing where it has no position or no readable

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "page/number_text.h"
 #include "platform/utf8.h"
 
 namespace tramkel {
@@ -405,8 +406,8 @@ bool DetailedPoiRowWriter::writeRow(const Waypoint& waypoint) {
     const auto text = [this](std::string_view value) { return [this, value] { line_ += value; }; };
 
     line_.clear();
-    field(text(waypoint.latitudeText));
-    field(text(waypoint.longitudeText));
+    field([&] { appendCoordinateText(line_, waypoint.latitudeText, waypoint.latitude); });
+    field([&] { appendCoordinateText(line_, waypoint.longitudeText, waypoint.longitude); });
     field(text(waypoint.name.value_or("")));
     field([&] {
         // The cache's name: its link's name, else the one the cache extension gives, else the

@@ -207,12 +207,6 @@ pieces_of(kOpenLayersTheme "${theme}" theme_code)
 pieces_of(kSingleFileScript "${script}" script_code)
 
 file(READ "${DETAILED_SCRIPT}" detailed_script)
-# The map script's modules (DETAILED_MODULES, "|" between them) join it as one script.
-string(REPLACE "|" ";" detailed_modules "${DETAILED_MODULES}")
-foreach(module IN LISTS detailed_modules)
-    file(READ "${module}" module_script)
-    string(APPEND detailed_script "\n${module_script}")
-endforeach()
 escape_non_ascii(detailed_script)
 pieces_of(kDetailedMapScript "${detailed_script}" detailed_script_code)
 

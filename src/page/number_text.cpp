@@ -99,6 +99,27 @@ void appendNumberText(std::string& out, double value) {
     out.append(exponentText, written.ptr);
 }
 
+void appendCoordinateText(std::string& out, std::string_view text, double value) {
+    std::size_t digits = 0;
+    std::size_t points = 0;
+    bool plain = true;
+    for (std::size_t i = 0; i < text.size() && plain; ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            ++digits;
+        } else if (c == '.') {
+            plain = ++points == 1;
+        } else {
+            plain = c == '-' && i == 0;
+        }
+    }
+    if (plain && digits > 0) {
+        out += text;
+    } else {
+        appendNumberText(out, value);
+    }
+}
+
 std::string numberText(double value) {
     std::string text;
     appendNumberText(text, value);

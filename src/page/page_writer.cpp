@@ -14,34 +14,6 @@ namespace tramkel {
 
 namespace {
 
-/// Appends `text`, each ASCII character as `ascii` writes it and every character outside ASCII
-/// as `other` writes its code point, so that the page reads the same in whatever character set a
-/// browser or web server takes it to be: the page declares none. Bytes that are no UTF-8 are
-/// copied and left to the output's own check.
-template <typename Ascii, typename Other>
-void appendAsciiOnly(std::string& out, std::string_view text, Ascii ascii, Other other) {
-    for (std::size_t pos = 0; pos < text.size();) {
-        const Utf8Char next = static_cast<unsigned char>(text[pos]) < 0x80
-                                  ? Utf8Char{0, 1, true}
-                                  : decodeUtf8(text.substr(pos));
-        if (next.broken) {
-            ascii(out, text, pos);
-            ++pos;
-        } else {
-            other(out, next.code);
-            pos += next.length;
-        }
-    }
-}
-
-void appendHexUnit(std::string& out, char32_t unit) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    out += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4) {
-        out += kHex[(unit >> shift) & 0xF];
-    }
-}
-
 void appendPercentEncoded(std::string& out, unsigned char byte) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     out += '%';
@@ -49,71 +21,42 @@ void appendPercentEncoded(std::string& out, unsigned char byte) {
     out += kHex[byte & 0x0F];
 }
 
-// Appends `text` for a double-quoted JavaScript string literal. Besides the backslash and the
-// quote, "</" is written "<\/" so that no text can close the page's script element, line
-// breaks as escapes so that the statement stays one line, and characters outside ASCII as
-// "\u" escapes.
-void appendScriptStringText(std::string& out, std::string_view text) {
-    const auto ascii = [](std::string& to, std::string_view all, std::size_t pos) {
-        switch (all[pos]) {
-            case '\\':
-                to += "\\\\";
-                break;
-            case '"':
-                to += "\\\"";
-                break;
-            case '\r':
-                to += "\\r";
-                break;
-            case '\n':
-                to += "\\n";
-                break;
-            case '/':
-                to += pos > 0 && all[pos - 1] == '<' ? "\\/" : "/";
-                break;
-            default:
-                to += all[pos];
-        }
-    };
-    appendAsciiOnly(out, text, ascii, [](std::string& to, char32_t code) {
-        if (code > 0xFFFF) {
-            appendHexUnit(to, 0xD800 + ((code - 0x10000) >> 10));
-            appendHexUnit(to, 0xDC00 + ((code - 0x10000) & 0x3FF));
-        } else {
-            appendHexUnit(to, code);
-        }
-    });
-}
-
 /// Appends the page title as text of the title element: markup characters as references, so
 /// that a pasted "</title>" stays text, line breaks as blanks, and characters outside ASCII as
 /// numeric character references.
 void appendTitleText(std::string& out, std::string_view text) {
-    const auto ascii = [](std::string& to, std::string_view all, std::size_t pos) {
-        switch (all[pos]) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        const char c = text[pos];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            // The page declares no character set: a byte that is no UTF-8 is written as the
+            // U+FFFD a browser would show for it, and not as the byte itself.
+            const Utf8Char next = decodeUtf8(text.substr(pos));
+            out += "&#" + std::to_string(next.broken ? kReplacementCodePoint : next.code) + ";";
+            pos += next.length;
+            continue;
+        }
+        switch (c) {
             case '&':
-                to += "&amp;";
+                out += "&amp;";
                 break;
             case '<':
-                to += "&lt;";
+                out += "&lt;";
                 break;
             case '>':
-                to += "&gt;";
+                out += "&gt;";
                 break;
             case '"':
-                to += "&quot;";
+                out += "&quot;";
                 break;
             case '\r':
             case '\n':
-                to += ' ';
+                out += ' ';
                 break;
             default:
-                to += all[pos];
+                out += c;
         }
-    };
-    appendAsciiOnly(out, text, ascii, [](std::string& to, char32_t code) {
-        to += "&#" + std::to_string(code) + ";";
-    });
+        ++pos;
+    }
 }
 
 bool isDirectorySeparator(char c) {
@@ -210,11 +153,11 @@ PoiLayerStatement PoiLayerStatement::build(std::string_view layerTitle,
     PoiLayerStatement statement;
     std::string& text = statement.text;
     text = "var tramkel = new OpenLayers.Layer.Text( \"";
-    appendScriptStringText(text, layerTitle);
+    appendLayerNameString(text, layerTitle);
     text += "\", { location:\"";
     std::string reference;
     appendFileReference(reference, poiFileName);
-    appendScriptStringText(text, reference);
+    appendScriptString(text, reference);
     text += "\", projection: map.displayProjection } ); map.addLayer(tramkel);";
     return statement;
 }
@@ -226,7 +169,7 @@ PoiLayerStatement PoiLayerStatement::buildDetailed(std::string_view layerTitle,
     PoiLayerStatement statement;
     std::string& text = statement.text;
     text = "var tramkel = tramkelDetailedMap(map, {title: \"";
-    appendScriptString(text, layerTitle);
+    appendLayerNameString(text, layerTitle);
     text += language == InterfaceLanguage::German ? "\", language: \"de\", poi: \""
                                                   : "\", language: \"en\", poi: \"";
     std::string reference;

@@ -4,6 +4,7 @@
 
 #include "page/found_dates.h"
 #include "page/html_text.h"
+#include "page/number_text.h"
 #include "servers.h"
 
 namespace tramkel {
@@ -100,8 +101,8 @@ void PoiRowWriter::writeRow(const Waypoint& waypoint) {
         blankOutBreaks(line_, start);
         line_ += '\t';
     };
-    field([&] { line_ += waypoint.latitudeText; });
-    field([&] { line_ += waypoint.longitudeText; });
+    field([&] { appendCoordinateText(line_, waypoint.latitudeText, waypoint.latitude); });
+    field([&] { appendCoordinateText(line_, waypoint.longitudeText, waypoint.longitude); });
     field([&] { appendTitle(line_, waypoint.name, waypoint.urlName, waypoint.url); });
     field([&] {
         appendHtmlEscaped(line_, waypoint.description);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "page/html_text.h"
 #include "platform/utf8.h"
 
 namespace tramkel {
@@ -57,8 +58,8 @@ void appendScriptString(std::string& out, std::string_view text) {
         } else {
             const Utf8Char next = decodeUtf8(text.substr(pos));
             if (next.broken) {
-                appendHex4(out, kReplacementCodePoint);  // each byte of a broken sequence
-                ++pos;
+                appendHex4(out, kReplacementCodePoint);
+                pos += next.length;
             } else if (next.code > 0xFFFF) {
                 appendHex4(out, 0xD800 + ((next.code - 0x10000) >> 10));
                 appendHex4(out, 0xDC00 + ((next.code - 0x10000) & 0x3FF));
@@ -71,6 +72,12 @@ void appendScriptString(std::string& out, std::string_view text) {
         plainFrom = pos;
     }
     flushPlain(text.size());
+}
+
+void appendLayerNameString(std::string& out, std::string_view title) {
+    std::string markup;
+    appendHtmlEscaped(markup, title);
+    appendScriptString(out, markup);
 }
 
 void writePieces(LineSink& out, std::span<const TextPiece> pieces) {

@@ -20,7 +20,8 @@ std::span<const TextPiece> openLayersLibrary();
 std::span<const TextPiece> openLayersTheme();
 /// The images of the controls and markers, Mapnik, and the waypoint layer from carried rows.
 std::span<const TextPiece> singleFileScript();
-/// The detailed map's script, page/detailed_map.js, which every detailed page carries.
+/// The detailed map's script, joined from the modules that page/detailed_map/modules.txt lists,
+/// which every detailed page carries.
 std::span<const TextPiece> detailedMapScript();
 
 }  // namespace tramkel

@@ -190,17 +190,17 @@ void writeSingleFilePage(LineSink& out, const SingleFilePageContent& content,
     if (content.detailed != nullptr) {
         // The map reads the packed rows as it reads a POI file's answer.
         layer.text = "var tramkel = tramkelDetailedMap(map, {title: \"";
-        appendScriptString(layer.text, content.layerTitle);
+        appendLayerNameString(layer.text, content.layerTitle);
         layer.text += content.language == InterfaceLanguage::German
                           ? "\", language: \"de\", poi: null, rows: null, tracks: tramkelTracks, "
                           : "\", language: \"en\", poi: null, rows: null, tracks: tramkelTracks, ";
-        layer.text += "request: tramkelCarriedRows(\"tramkel-rows\"), listings: ";
+        layer.text += "packedRows: \"tramkel-rows\", listings: ";
         layer.text += content.listings != nullptr && !content.listings->empty()
                           ? "\"#tramkel-listings\"}); tramkelShowTilesForDisk(map);"
                           : "null}); tramkelShowTilesForDisk(map);";
     } else {
         layer.text = "var tramkel = tramkelCarriedTextLayer(\"";
-        appendScriptString(layer.text, content.layerTitle);
+        appendLayerNameString(layer.text, content.layerTitle);
         layer.text += "\", map, [";
         closing = "\t\t\t]); map.addLayer(tramkel); tramkelShowTilesForDisk(map);";
     }

@@ -2,6 +2,7 @@
 #include <iconv.h>
 
 #include <string>
+#include <string_view>
 
 #include "platform/code_page.h"
 #include "platform/utf8.h"
@@ -28,6 +29,21 @@ class Converter {
     iconv_t handle_;
 };
 
+/// Whether `encoding` names Shift_JIS, under any of the names browsers know it by. What Windows
+/// programs write as "Shift_JIS" is code page 932 (Windows-31J), and browsers read every such
+/// name so: 0x5C is "\\" and 0x7E "~" there, where glibc's strict table has "¥" and "‾" and so
+/// breaks every address with a "~" in it.
+bool isShiftJis(std::string_view encoding) {
+    std::string name(encoding);
+    for (char& c : name) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return name == "shift_jis" || name == "shift-jis" || name == "sjis" || name == "x-sjis" ||
+           name == "ms_kanji" || name == "csshiftjis" || name == "ms932" || name == "windows-31j";
+}
+
 }  // namespace
 
 // The system code page is UTF-8: the parser passes the bytes through untouched, and what the
@@ -36,7 +52,8 @@ void decodeUndeclaredInput(std::string&) {}
 
 // glibc's iconv knows the encodings, and their aliases, that the declarations of XML files name.
 bool decodeDeclaredInput(std::string& bytes, const std::string& encoding) {
-    const Converter converter("UTF-8", encoding.c_str());
+    const bool shiftJis = isShiftJis(encoding);
+    const Converter converter("UTF-8", shiftJis ? "CP932" : encoding.c_str());
     if (!converter.valid()) {
         return false;
     }
@@ -57,12 +74,13 @@ bool decodeDeclaredInput(std::string& bytes, const std::string& encoding) {
         const bool flushing = inLeft == 0;
         const std::size_t result = ::iconv(converter.handle(), flushing ? nullptr : &in,
                                            flushing ? nullptr : &inLeft, &out, &outLeft);
+        const int error = errno;
         used = static_cast<std::size_t>(out - decoded.data());
         if (result != static_cast<std::size_t>(-1)) {
             flushed = flushing;
             continue;
         }
-        if (errno == E2BIG) {
+        if (error == E2BIG) {
             decoded.resize(decoded.size() * 2);
             continue;
         }
@@ -70,10 +88,18 @@ bool decodeDeclaredInput(std::string& bytes, const std::string& encoding) {
             break;
         }
         // A byte that starts no character (EILSEQ), or a character cut off by the end of the file
-        // (EINVAL): one U+FFFD for the byte, or for the cut-off rest, and on after it.
+        // (EINVAL): one U+FFFD for the byte, or for the cut-off rest, and on after it. In
+        // Shift_JIS a lead byte whose pair has no character takes its second byte along unless
+        // that is ASCII, as browsers read it: the second byte would otherwise begin a character
+        // that was never in the file.
         decoded.replace(used, kReplacement.size(), kReplacement);
         used += kReplacement.size();
-        const std::size_t skipped = errno == EINVAL ? inLeft : 1;
+        const auto lead = static_cast<unsigned char>(in[0]);
+        const bool pairWithoutCharacter =
+            shiftJis && error == EILSEQ && inLeft >= 2 &&
+            ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) &&
+            static_cast<unsigned char>(in[1]) >= 0x80;
+        const std::size_t skipped = error == EINVAL ? inLeft : pairWithoutCharacter ? 2 : 1;
         in += skipped;
         inLeft -= skipped;
     }

@@ -12,29 +12,12 @@ class Error : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-/// `text` from a file as a message quotes it: every control character visible as "\t", "\r",
-/// "\n" or "U+001B", so that it can neither break the message apart nor act on a terminal.
-inline std::string visibleText(std::string_view text) {
-    constexpr std::string_view kHexDigits = "0123456789ABCDEF";
-    std::string shown;
-    shown.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7F) {
-            shown += c;
-        } else if (c == '\t') {
-            shown += "\\t";
-        } else if (c == '\r') {
-            shown += "\\r";
-        } else if (c == '\n') {
-            shown += "\\n";
-        } else {
-            shown += "U+00";
-            shown += kHexDigits[byte >> 4];
-            shown += kHexDigits[byte & 0x0F];
-        }
-    }
-    return shown;
-}
+/// Outside text (a file's name, a text from a GPX file, an argument) as a message shows it: so
+/// that it can neither break the message apart nor act on a terminal nor turn the text around
+/// it, tab, CR and LF show as "\t", "\r" and "\n", every other control character (C0, DEL and
+/// C1), the line and paragraph separators and the invisible format characters that steer the
+/// direction or the joining of text (U+061C, U+200B to U+200F, U+202A to U+202E, U+2060 to
+/// U+2069, U+FEFF) as "U+001B", and a byte that is no UTF-8 as "\x9B".
+std::string visibleText(std::string_view text);
 
 }  // namespace tramkel

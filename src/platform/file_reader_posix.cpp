@@ -70,7 +70,7 @@ std::uint64_t largestReadableFile() {
     return limit;
 }
 
-std::string readWholeFile(const std::string& path) {
+std::string readWholeFile(const std::string& path, std::uint64_t limit) {
     // Looked at before it is opened: opening a pipe waits for a writer, a socket cannot be
     // opened at all.
     struct stat status {};
@@ -87,7 +87,6 @@ std::string readWholeFile(const std::string& path) {
         failToOpen(path, errno);
     }
     expectRegularFile(path, status);
-    const std::uint64_t limit = largestReadableFile();
     if (static_cast<std::uint64_t>(status.st_size) > limit) {
         throw fileTooLargeError(path, static_cast<std::uint64_t>(status.st_size));
     }
@@ -110,8 +109,19 @@ std::string readWholeFile(const std::string& path) {
         if (got == 0) {
             break;
         }
-        if (content.size() + static_cast<std::size_t>(got) > limit) {
-            throw fileTooLargeError(path, content.size() + static_cast<std::size_t>(got));
+        const std::size_t needed = content.size() + static_cast<std::size_t>(got);
+        if (needed > limit) {
+            throw fileTooLargeError(path, needed);
+        }
+        if (needed > content.capacity()) {
+            // The file grew while it was read. A string that grows itself doubles, and would take
+            // up to twice the limit for a file near it: the content grows by half instead, and
+            // never past the limit. A fresh string takes exactly the capacity it is given.
+            std::string larger;
+            larger.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(
+                limit, std::max(needed, content.capacity() + content.capacity() / 2))));
+            larger.append(content);
+            content.swap(larger);
         }
         content.append(piece.get(), static_cast<std::size_t>(got));
     }

@@ -35,7 +35,7 @@ std::uint64_t largestReadableFile() {
     return limit;
 }
 
-std::string readWholeFile(const std::string& path) {
+std::string readWholeFile(const std::string& path, std::uint64_t limit) {
     const std::wstring widePath = win32::widen(path);
     // Devices and pipes ("\\.\…", "NUL", "CON") are refused before they are opened: opening a
     // pipe connects to its server, and a device may never end.
@@ -64,7 +64,6 @@ std::string readWholeFile(const std::string& path) {
     if (!::GetFileSizeEx(file.get(), &size)) {
         fail(path, "gelesen", ::GetLastError());
     }
-    const std::uint64_t limit = largestReadableFile();
     if (static_cast<std::uint64_t>(size.QuadPart) > limit) {
         throw fileTooLargeError(path, static_cast<std::uint64_t>(size.QuadPart));
     }

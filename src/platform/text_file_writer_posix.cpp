@@ -1,12 +1,16 @@
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "platform/error.h"
 #include "platform/file_kind_posix.h"
@@ -16,18 +20,60 @@
 namespace tramkel {
 namespace {
 
+/// What every temporary file of `name` is called before its own part: hidden, and never the
+/// name of a file the preview serves.
+std::string temporaryPrefixFor(const std::string& name) {
+    return "." + name + ".tramkel-";
+}
+
 /// A name for the temporary file of `name` that the folder does not hold yet, most likely; the
-/// caller creates it exclusively and asks again when it does. Hidden, and never the name of a
-/// file the preview serves.
+/// caller creates it exclusively and asks again when it does. It carries the process's number,
+/// so that a later run can tell a file that a killed run left from one still being written.
 std::string temporaryNameFor(const std::string& name) {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     thread_local std::mt19937 random{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-    std::string result = "." + name + ".tramkel-";
+    std::string result = temporaryPrefixFor(name) + std::to_string(::getpid()) + "-";
     for (int i = 0; i < 8; ++i) {
         result += kLetters[pick(random)];
     }
     return result;
+}
+
+/// Removes from `folder` the temporary files of `name` whose process has ended: a run killed in
+/// the instant between naming its finished file and moving it into place leaves one, and this
+/// is the only run that knows its name. Files of a process that still runs are left alone.
+void removeLeftTemporaries(int folder, const std::string& name) {
+    const int listing = ::dup(folder);
+    if (listing < 0) {
+        return;
+    }
+    DIR* entries = ::fdopendir(listing);
+    if (entries == nullptr) {
+        ::close(listing);
+        return;
+    }
+    const std::string prefix = temporaryPrefixFor(name);
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string_view entryName(entry->d_name);
+        if (!entryName.starts_with(prefix)) {
+            continue;
+        }
+        const std::string_view rest = entryName.substr(prefix.size());
+        const std::size_t dash = rest.find('-');
+        if (dash == std::string_view::npos || rest.size() != dash + 9) {
+            continue;
+        }
+        long pid = 0;
+        const auto [end, error] = std::from_chars(rest.data(), rest.data() + dash, pid);
+        if (error != std::errc() || end != rest.data() + dash || pid <= 0) {
+            continue;
+        }
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+            ::unlinkat(folder, entry->d_name, 0);
+        }
+    }
+    ::closedir(entries);
 }
 
 std::string folderOf(const std::string& path) {
@@ -71,9 +117,13 @@ TextFileWriter::TextFileWriter(std::string path) : path_(std::move(path)) {
         if (const char* reason = posix::notAFileReason(existing.st_mode)) {
             fail("erstellt", reason);
         }
-        // The file would be replaced, not written; a file the user made read-only stays.
+        // The file would be replaced, not written; a file the user made read-only stays. Root
+        // may write any file, so for root the permission bits say it.
         if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
             fail("erstellt", errno);
+        }
+        if (::geteuid() == 0 && (existing.st_mode & 0222) == 0) {
+            fail("erstellt", EACCES);
         }
     }
 
@@ -81,6 +131,7 @@ TextFileWriter::TextFileWriter(std::string path) : path_(std::move(path)) {
     if (folder_ < 0) {
         fail("erstellt", errno);
     }
+    removeLeftTemporaries(folder_, nameOf(target_));
     // A file without a name vanishes with the process however it ends; it gets its name only
     // when it is complete.
     fd_ = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);

@@ -75,8 +75,8 @@ TEST_F(DetailedExport, SingleFileCarriesTheRowsTheTracksAndTheMapScript) {
         << rows;
     EXPECT_NE(rows.find("\r\n51.5\t8\tFN1\t-\t-\tfinal\tFinal Location\t"), std::string::npos);
     EXPECT_NE(page.find("\r\nvar tramkel = tramkelDetailedMap(map, {title: \"Caches\", language: "
-                        "\"de\", poi: null, rows: null, tracks: tramkelTracks, request: "
-                        "tramkelCarriedRows(\"tramkel-rows\"), listings: \"#tramkel-listings\"}); "
+                        "\"de\", poi: null, rows: null, tracks: tramkelTracks, "
+                        "packedRows: \"tramkel-rows\", listings: \"#tramkel-listings\"}); "
                         "tramkelShowTilesForDisk(map);\r\n"),
               std::string::npos);
     EXPECT_NE(page.find("<script type=\"application/octet-stream\" id=\"tramkel-listings-0\">"),

@@ -471,8 +471,12 @@ TEST_F(Faults, DiskFillsUpPartWay) {
     }
 }
 
-// Killed at any moment of a large export, the run leaves the earlier files or, once it has
-// ended, the new ones; never a part of either, never a file beside them. A new run succeeds.
+// Killed at any moment of a large export, the run leaves the earlier files; or, killed in the
+// instant between putting the POI file in place and putting the page in place, the new POI file
+// beside the earlier page (the rows are all there, the earlier page reads them); or the new
+// files. Never a page without its rows, never a part of either file. Killed in the instant
+// between naming a finished file and moving it into place, it leaves that hidden name, which the
+// next run removes; the next run succeeds.
 TEST_F(Faults, KilledPartWay) {
     gpx = gpxWithWaypoints(100000);
     writeBytes(gpxPath, gpx);
@@ -486,9 +490,9 @@ TEST_F(Faults, KilledPartWay) {
     const std::string newPage = readBytes(pagePath());
     ASSERT_EQ(std::count(newPoi.begin(), newPoi.end(), '\n'), 100001);
 
-    // A run killed before it put its files in place leaves the earlier ones; one killed after
-    // that (while the process ends, which takes a while under the sanitizers) leaves the new
-    // ones. Never a page without its rows, never a file beside them.
+    const auto isLeftTemporary = [](const std::string& name) {
+        return name.starts_with(".gpx.txt.tramkel-") || name.starts_with(".gpx.html.tramkel-");
+    };
     int killedBeforeTheEnd = 0;
     for (int eighth = 0; eighth < 8; ++eighth) {
         SCOPED_TRACE(std::to_string(eighth) + "/8 of the run");
@@ -499,19 +503,26 @@ TEST_F(Faults, KilledPartWay) {
         std::this_thread::sleep_for(duration * eighth / 8);
         run.kill(SIGKILL);
         const int status = run.wait();
-        if (WIFSIGNALED(status) && contentOf(poiPath()) == kOldPoi) {
-            ++killedBeforeTheEnd;
-            expectEarlierOutputsKept();
-        } else if (WIFSIGNALED(status)) {
-            EXPECT_TRUE(readBytes(poiPath()) == newPoi);
-            EXPECT_TRUE(readBytes(pagePath()) == newPage);
-            EXPECT_EQ(namesIn(out), (std::set<std::string>{"gpx.html", "gpx.txt"}));
-        } else {
-            EXPECT_EQ(status, 0);
-            EXPECT_TRUE(readBytes(poiPath()) == newPoi);
-            EXPECT_TRUE(readBytes(pagePath()) == newPage);
+        EXPECT_TRUE(WIFSIGNALED(status) || status == 0) << "status " << status;
+        const std::optional<std::string> poi = contentOf(poiPath());
+        const std::optional<std::string> page = contentOf(pagePath());
+        const bool earlier = poi == kOldPoi && page == kOldPage;
+        const bool newRowsEarlierPage = poi == newPoi && page == kOldPage;
+        const bool both = poi == newPoi && page == newPage;
+        EXPECT_TRUE(earlier || newRowsEarlierPage || both) << "POI file "
+                                                           << (poi == kOldPoi  ? "earlier"
+                                                               : poi == newPoi ? "new"
+                                                                               : "other")
+                                                           << ", page "
+                                                           << (page == kOldPage  ? "earlier"
+                                                               : page == newPage ? "new"
+                                                                                 : "other");
+        killedBeforeTheEnd += earlier ? 1 : 0;
+        for (const std::string& name : namesIn(out)) {
+            EXPECT_TRUE(name == "gpx.html" || name == "gpx.txt" || isLeftTemporary(name)) << name;
         }
     }
+    // Killed as soon as it writes, a run of 100,000 waypoints is far from its end.
     EXPECT_GT(killedBeforeTheEnd, 0);
 
     ChildRun run(out.string(), gpxPath);

@@ -92,6 +92,14 @@ TEST_F(ExportRun, LeavesOutWaypointsWithoutAPositionAndSaysWhatItLeftOut) {
          InterfaceLanguage::German,
          "message 0 Wegpunkt(e) exportiert. Die GPX-Datei enthält keine Wegpunkte.", "",
          " var bbmax = lonLatToMercator(new OpenLayers.LonLat(13.8, 45.3));"},
+        // Beyond the earth is no position either; bounds beyond it are none.
+        {"<gpx><bounds minlat='49' minlon='8' maxlat='50' maxlon='1e15'/>"
+         "<wpt lat='50' lon='1e15'><name>GC0</name></wpt>"
+         "<wpt lat='49.5' lon='8.6'><name>GC1</name></wpt>"
+         "<wpt lat='90.0000001' lon='8'><name>GC2</name></wpt></gpx>",
+         InterfaceLanguage::English,
+         "message 1 Waypoint(s) exported. 2 Waypoint(s) without a position left out.",
+         "49.5\t8.6\tGC1\t\t", " var bbmax = lonLatToMercator(new OpenLayers.LonLat(8.6, 49.5));"},
     };
     for (const Case& c : cases) {
         ExportRequest r = request(c.gpx);
@@ -106,6 +114,20 @@ TEST_F(ExportRun, LeavesOutWaypointsWithoutAPositionAndSaysWhatItLeftOut) {
         EXPECT_NE(poi.find(std::string(kPoiHeader) + c.rows), std::string::npos) << poi;
         EXPECT_NE(readBytes(dir.file("gpx.html")).find(c.bounds), std::string::npos) << c.bounds;
     }
+}
+
+// Read in a locale's notation, "1,5" is 1.5, and so are bounds and centre; the page would read
+// the text as 1 and put the marker 60 km away.
+TEST_F(ExportRun, WritesCoordinatesInALocalesNotationAsTheNumbersRead) {
+    ExportRequest r = request("<gpx><wpt lat='1,5' lon='7,25'/><wpt lat='2.5' lon='8'/></gpx>");
+    r.decimalSeparator = ',';
+    runExport(r);
+    const std::string poi = readBytes(dir.file("gpx.txt"));
+    EXPECT_NE(poi.find("\r\n1.5\t7.25\t"), std::string::npos) << poi;
+    EXPECT_NE(poi.find("\r\n2.5\t8\t"), std::string::npos) << poi;
+    EXPECT_NE(readBytes(dir.file("gpx.html"))
+                  .find(" var bbmin = lonLatToMercator(new OpenLayers.LonLat(7.25, 1.5));"),
+              std::string::npos);
 }
 
 TEST(CompletionMessage, CountsWhatWasExportedAndWhatWasLeftOutInBothLanguages) {

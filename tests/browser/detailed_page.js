@@ -58,7 +58,7 @@ function writeDetailedPage(dir, { caches = [], tracks = [], language = 'en', sin
     title = 'Detailed', layer = 'Caches', html = 'map.html', poi = 'map.txt',
     boundsFromWaypoints = true } = {}) {
     const template = fs.readFileSync(path.join(sourceDir, 'page_template.html'), 'utf8');
-    const script = fs.readFileSync(path.join(sourceDir, 'detailed_map.js'), 'utf8');
+    const script = fs.readFileSync(config.detailedScript, 'utf8');
     const b = boundsOf(boundsFromWaypoints ? caches : [], []);
     const variables = [
         ` var lat=${(b.minLat + b.maxLat) / 2};`,

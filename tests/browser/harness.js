@@ -27,6 +27,10 @@ fs.mkdirSync(os.tmpdir(), { recursive: true });
 
 const config = {
     exporter: setting('TRAMKEL_EXPORT'),
+    // the detailed map's script as the build joined it from its modules; the benchmarks, run
+    // outside CTest, take the default build's
+    detailedScript: setting('TRAMKEL_DETAILED_SCRIPT',
+        path.join(__dirname, '..', '..', 'build', 'default', 'src', 'generated', 'detailed_map.js')),
     chromium: setting('TRAMKEL_CHROMIUM', '/usr/bin/chromium'),
     openLayersDir: setting('TRAMKEL_OPENLAYERS_DIR', '/usr/share/javascript/openlayers'),
     // The addresses the exporter was built with. The stand-ins do not follow them: they serve

@@ -134,3 +134,54 @@ describe('page titles as typed or pasted', () => {
         });
     }
 });
+
+// OpenLayers' layer switcher sets a layer's name as markup; a layer title is the user's text.
+describe('layer titles as typed or pasted, in every kind of page', () => {
+    const titles = ['<img src=x onerror=window.tramkelRan=1>', '<!--<script>', 'Tom & Jerry',
+        'M\u00fcnchen'];
+    const kinds = [['plain page', {}], ['single file', { singleFile: true }],
+        ['detailed map', { detailed: true }], ['detailed single file',
+            { detailed: true, singleFile: true }]];
+    const session = {};
+    before(async () => {
+        session.dir = h.makeTempDir();
+        for (const [k, [, kind]] of kinds.entries()) {
+            for (const [t, layer] of titles.entries()) {
+                await h.exportPage(gpx, session.dir,
+                    { ...kind, html: `layer-${k}-${t}.html`, poi: `layer-${k}-${t}.txt`, layer });
+            }
+        }
+        session.server = await h.serveDirectory(session.dir);
+        session.browser = await h.launchBrowser();
+    });
+    after(async () => {
+        await session.browser?.close();
+        await session.server?.close();
+        h.removeDir(session.dir);
+    });
+
+    for (const [k, [kindName]] of kinds.entries()) {
+        for (const [t, layer] of titles.entries()) {
+            it(`${kindName}: shows ${JSON.stringify(layer)} as the layer's name and runs none of it`,
+                async () => {
+                    const opened = await openPageRecording(session.browser,
+                        `${session.server.origin}/layer-${k}-${t}.html`, session.server.origin);
+                    try {
+                        await opened.page.waitForFunction((name) => window.map &&
+                            Array.from(document.querySelectorAll('.olControlLayerSwitcher .labelSpan'),
+                                (label) => label.textContent).includes(name), layer,
+                        { timeout: 10000 });
+                        const shown = await opened.page.evaluate(() => ({
+                            ran: window.tramkelRan,
+                            markupInLabels:
+                                document.querySelectorAll('.olControlLayerSwitcher .labelSpan *').length,
+                        }));
+                        assert.deepEqual(shown, { ran: undefined, markupInLabels: 0 });
+                        assertNothingWentWrong(opened);
+                    } finally {
+                        await opened.close();
+                    }
+                });
+        }
+    }
+});

@@ -3,6 +3,7 @@
 // the promises the page and the text layer rely on, and wherever tramkel and a conforming XML
 // parser (libxml2) judge the text differently.
 
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -81,8 +82,33 @@ void checkDescription(std::string_view description, InterfaceLanguage language) 
     }
 }
 
+bool onEarth(double latitude, double longitude) {
+    return latitude >= -90 && latitude <= 90 && longitude >= -180 && longitude <= 180;
+}
+
+/// A coordinate field of the POI file: a plain decimal with "." (what the page's script reads as
+/// the reading did), on the earth.
+double coordinateOf(std::string_view field, std::string_view row) {
+    std::size_t digits = 0;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        const char c = field[i];
+        digits += c >= '0' && c <= '9' ? 1 : 0;
+        require((c >= '0' && c <= '9') || c == '.' || (c == '-' && i == 0),
+                "a POI coordinate is a plain decimal", row);
+    }
+    require(digits > 0 && field.find('.') == field.rfind('.'),
+            "a POI coordinate is a plain decimal", row);
+    double value = 0;
+    const char* first = field.data() + (field.starts_with('-') ? 1 : 0);
+    const auto [stop, error] = std::from_chars(first, field.data() + field.size(), value);
+    require(error == std::errc() || error == std::errc::result_out_of_range,
+            "a POI coordinate is a number", row);
+    return value;
+}
+
 /// Every row of the POI text holds seven fields and ends with CR LF; title and description hold
-/// text from the file escaped, in tramkel's own markup.
+/// text from the file escaped, in tramkel's own markup; the coordinates are plain decimals on
+/// the earth.
 void checkPoiText(const std::string& text, std::size_t waypointCount, InterfaceLanguage language) {
     std::size_t rows = 0;
     std::size_t pos = 0;
@@ -98,6 +124,11 @@ void checkPoiText(const std::string& text, std::size_t waypointCount, InterfaceL
         }
         require(tabs == 6, "a POI row has seven fields", row);
         if (rows > 0) {
+            const std::size_t longitude = row.find('\t') + 1;
+            require(onEarth(coordinateOf(row.substr(0, longitude - 1), row),
+                            coordinateOf(
+                                row.substr(longitude, row.find('\t', longitude) - longitude), row)),
+                    "a POI row's waypoint is on the earth", row);
             const std::size_t title = row.find('\t', row.find('\t') + 1) + 1;
             const std::size_t description = row.find('\t', title) + 1;
             checkTitle(row.substr(title, description - 1 - title));
@@ -120,6 +151,10 @@ void checkPage(const std::string& page, const ExportSummary& summary) {
           summary.centreLatitude, summary.centreLongitude}) {
         require(std::isfinite(value), "the page's numbers are finite");
     }
+    require(onEarth(summary.minLatitude, summary.minLongitude) &&
+                onEarth(summary.maxLatitude, summary.maxLongitude) &&
+                onEarth(summary.centreLatitude, summary.centreLongitude),
+            "the page's bounds and centre are on the earth");
     std::size_t expectedLines = 0;
     for (const std::string_view line : pageTemplateLines()) {
         const PageMarker marker = pageMarkerOf(line);
@@ -138,7 +173,7 @@ void checkPage(const std::string& page, const ExportSummary& summary) {
 }
 
 /// The detailed map reads the same waypoints with their details and the tracks besides: it must
-/// hand out what the default page's reading did, and only finite points of lines.
+/// hand out what the default page's reading did, and only points of lines on the earth.
 void readWithDetails(std::string_view bytes, char decimalSeparator, const ExportSummary& plain) {
     XmlDocumentService document;
     loadGpxDocument(GpxSource::inMemory("fuzz.gpx", bytes), document);
@@ -147,8 +182,8 @@ void readWithDetails(std::string_view bytes, char decimalSeparator, const Export
     options.details = true;
     options.tracks = [](const TrackLine& line) {
         for (const TrackPoint& point : line.points) {
-            require(std::isfinite(point.latitude) && std::isfinite(point.longitude),
-                    "the points of lines are finite");
+            require(onEarth(point.latitude, point.longitude),
+                    "the points of lines are on the earth");
         }
     };
     std::size_t handedOut = 0;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "gpx/extent.h"
 #include "gpx/gpx_loader.h"
 #include "gpx/waypoints.h"
 #include "platform/error.h"
@@ -166,6 +167,22 @@ TEST(ReadWaypoints, BoundsComeFromTheRootThenMetadataThenTheWaypoints) {
          "<gpx><bounds minlat='1' minlon='2' maxlat='x' maxlon='4'/>"
          "<wpt lat='5' lon='6'/></gpx>",
          5, 6, 5, 6},
+        // Bounds beyond the earth are no bounds, whichever of the four is out of range.
+        {"beyond the earth, waypoints",
+         "<gpx><bounds minlat='-90.5' minlon='2' maxlat='3' maxlon='4'/>"
+         "<wpt lat='5' lon='6'/></gpx>",
+         5, 6, 5, 6},
+        {"beyond the earth, no waypoints",
+         "<gpx><bounds minlat='1' minlon='2' maxlat='3' maxlon='1e15'/></gpx>", 0, 0, 0, 0},
+        {"partial and beyond the earth, no waypoints",
+         "<gpx><bounds minlat='1' minlon='180.1' maxlat='x' maxlon='4'/></gpx>", 0, 0, 0, 0},
+        {"metadata beyond the earth",
+         "<gpx><metadata><bounds minlat='1' minlon='2' maxlat='90.0000001' maxlon='4'/>"
+         "</metadata><wpt lat='9' lon='8'/></gpx>",
+         9, 8, 9, 8},
+        {"the earth's edges",
+         "<gpx><bounds minlat='-90' minlon='-180' maxlat='90' maxlon='180'/></gpx>", -90, -180, 90,
+         180},
     };
     for (const Case& c : cases) {
         const ExportSummary s = readGpx(c.gpx).summary;
@@ -187,18 +204,44 @@ TEST(ReadWaypoints, CentreOfNoneAndOfOneWaypoint) {
 }
 
 // Found by fuzzing: the sum of huge coordinates overflowed and the page said "var lat=Infinity;".
-TEST(ReadWaypoints, CentreOfHugeCoordinatesIsTheirFiniteMean) {
-    const ExportSummary s =
-        readGpx(
-            "<gpx><wpt lat='1e308' lon='-1.7e308'/><wpt lat='1.5e308' lon='-1.7e308'/>"
-            "<wpt lat='1.6e308' lon='1e-300'/></gpx>")
-            .summary;
+// Such waypoints are no position now, but the extent still takes any finite number.
+TEST(Extent, CentreOfHugeCoordinatesIsTheirFiniteMean) {
+    Extent huge;
+    huge.add(1e308, -1.7e308);
+    huge.add(1.5e308, -1.7e308);
+    huge.add(1.6e308, 1e-300);
+    ExportSummary s;
+    huge.complete(s, false);
     EXPECT_DOUBLE_EQ(s.centreLatitude, 1.3666666666666667e308);
     EXPECT_DOUBLE_EQ(s.centreLongitude, -1.1333333333333333e308);
     const ExportSummary usual =
         readGpx("<gpx><wpt lat='1' lon='2'/><wpt lat='2' lon='4'/></gpx>").summary;
     EXPECT_EQ(usual.centreLatitude, 1.5);
     EXPECT_EQ(usual.centreLongitude, 3);
+}
+
+// A latitude past 90 has no place in the map's projection and a longitude of 1E15 keeps the
+// browser busy for good: such a waypoint has no position, as one at 0,0 has.
+TEST(ReadWaypoints, LeavesOutWaypointsBeyondTheEarth) {
+    const Read read = readGpx(
+        "<gpx><wpt lat='90.0000001' lon='8'><name>A</name></wpt>"
+        "<wpt lat='50' lon='1e15'><name>B</name></wpt>"
+        "<wpt lat='-90' lon='180'><name>C</name></wpt>"
+        "<wpt lat='-91' lon='-181'><name>D</name></wpt>"
+        "<wpt lat='1e-400' lon='-180'><name>E</name></wpt>"
+        "<wpt lat='50' lon='-180.000001'><name>F</name></wpt>"
+        "<wpt lat='1.6e308' lon='1'><name>G</name></wpt></gpx>");
+    std::vector<std::optional<std::string>> names;
+    for (const ReadWaypoint& w : read.waypoints) {
+        names.push_back(w.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::optional<std::string>>{"C", "E"}));
+    EXPECT_EQ(read.summary.waypointCount, 2u);
+    EXPECT_EQ(read.summary.waypointsWithoutPosition, 5u);
+    EXPECT_EQ(read.summary.minLatitude, -90);
+    EXPECT_EQ(read.summary.maxLatitude, 0);
+    EXPECT_EQ(read.summary.minLongitude, -180);
+    EXPECT_EQ(read.summary.maxLongitude, 180);
 }
 
 TEST(ReadWaypoints, RefusesAMissingOrBadCoordinateNamingTheWaypoint) {
@@ -345,6 +388,10 @@ TEST(ReadWaypoints, WithoutBoundsOrWaypointsTheTracksAndRoutesGiveTheExtent) {
          "</trkseg></trk>",
          10, 20, 10, 20, 10, 20},
         {"nothing", "<trk><trkseg><trkpt lat='0' lon='0'/></trkseg></trk>", 0, 0, 0, 0, 0, 0},
+        {"points beyond the earth",
+         "<trk><trkseg><trkpt lat='45.2' lon='1e15'/><trkpt lat='90.5' lon='13'/>"
+         "<trkpt lat='45.4' lon='13.8'/></trkseg></trk><rte><rtept lat='-1e3' lon='1'/></rte>",
+         45.4, 13.8, 45.4, 13.8, 45.4, 13.8},
     };
     for (const Case& c : cases) {
         const ExportSummary s = readGpx(std::string("<gpx>") + c.gpx + "</gpx>").summary;

@@ -31,6 +31,10 @@ grep -qx 'MimeType=application/gpx+xml;' "$desktop" || fail "the entry opens no 
 
 metainfo="$stage/usr/share/metainfo/org.example.tramkel.metainfo.xml"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
+# Offline validation cannot tell an address that leads nowhere; a host of the names reserved for
+# examples never does.
+! grep -Eq '(https?://|@)([a-z0-9-]+\.)*example\.(org|com|net)' "$metainfo" ||
+    fail "$metainfo names an address that does not exist"
 newest="$(grep -m1 -o '<release version="[^"]*"' "$metainfo" | cut -d'"' -f2)"
 [ "$newest" = "$version" ] || fail "the newest release in $metainfo is $newest, not $version"
 

@@ -118,5 +118,34 @@ TEST(NumberText, KeepsThePointUnderACommaLocale) {
     }
 }
 
+// The page reads a coordinate of the POI file as JavaScript reads a number: "1,5" would be 1.
+TEST(CoordinateText, KeepsAPlainDecimalAndWritesTheNumberReadForAnyOtherText) {
+    struct Case {
+        std::string_view text;
+        double value;
+        std::string_view written;
+    };
+    const Case cases[] = {
+        {"50.10", 50.1, "50.10"},
+        {"-7.000", -7, "-7.000"},
+        {"8", 8, "8"},
+        {".5", 0.5, ".5"},
+        {"1,5", 1.5, "1.5"},
+        {"-7,25", -7.25, "-7.25"},
+        {"5e1", 50, "50"},
+        {"+7.5", 7.5, "7.5"},
+        {" 7.5 ", 7.5, "7.5"},
+        {"1.2.3", 0, "0"},
+        {"-", 0, "0"},
+        {"", 0, "0"},
+        {"7-5", 7, "7"},
+    };
+    for (const Case& c : cases) {
+        std::string out = "x";
+        appendCoordinateText(out, c.text, c.value);
+        EXPECT_EQ(out, "x" + std::string(c.written)) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace tramkel

@@ -8,6 +8,7 @@
 
 #include "page/page_template.h"
 #include "page/page_writer.h"
+#include "page/script_text.h"
 #include "platform/line_sink.h"
 #include "platform/system.h"
 #include "platform/text_file_writer.h"
@@ -66,20 +67,45 @@ TEST(PoiLayerStatement, KeepsPastedTextsInsideTheirStringLiterals) {
         std::string_view literal;
     };
     const Case cases[] = {
-        {"My \"best\" caches", "My \\\"best\\\" caches"},
+        // OpenLayers shows a layer's name as markup: the title goes in as references.
+        {"My \"best\" caches", "My &quot;best&quot; caches"},
         {"C:\\maps\\", "C:\\\\maps\\\\"},
-        {"</script><script>alert(1)</script>", "<\\/script><script>alert(1)<\\/script>"},
-        {"a/b < c / d", "a/b < c / d"},
-        {"two\r\nlines", "two\\r\\nlines"},
+        {"</script><script>alert(1)</script>",
+         "&lt;/script&gt;&lt;script&gt;alert(1)&lt;/script&gt;"},
+        {"<img src=x onerror=alert(1)>", "&lt;img src=x onerror=alert(1)&gt;"},
+        {"a/b < c / d & e", "a/b &lt; c / d &amp; e"},
+        {"two\r\nlines\x1b", "two\\x0D\\x0Alines\\x1B"},
         // Outside ASCII as escapes: the page declares no character set.
-        {"K\xc3\xb6ln & Umgebung", "K\\u00F6ln & Umgebung"},
+        {"K\xc3\xb6ln", "K\\u00F6ln"},
         {"Karte \xF0\x9F\x97\xBA", "Karte \\uD83D\\uDDFA"},
+        // A byte that is no UTF-8 becomes the U+FFFD a browser would show, as an escape too.
+        {"M\xfcnchen \xE2\x82", "M\\uFFFDnchen \\uFFFD"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PoiLayerStatement::build(c.text, "gpx.txt").text,
                   "var tramkel = new OpenLayers.Layer.Text( \"" + std::string(c.literal) +
                       "\", { location:\"gpx.txt\", projection: map.displayProjection } ); "
                       "map.addLayer(tramkel);");
+    }
+}
+
+TEST(ScriptString, KeepsEveryTextInsideItsLiteralAndItsScriptElement) {
+    struct Case {
+        std::string_view text;
+        std::string_view literal;
+    };
+    // "</" would end the script element and "<!--" would make the parser read on past its end.
+    const Case cases[] = {
+        {"</script>", "<\\/script>"},
+        {"<!--<script>", "<\\!--<script>"},
+        {"a < b/c", "a < b/c"},
+        {"\"\\\t\r\n\x7f", "\\\"\\\\\\t\\x0D\\x0A\\x7F"},
+        {"\xE2\x80\xA8 \xF0\x9F\x97\xBA", "\\u2028 \\uD83D\\uDDFA"},
+    };
+    for (const Case& c : cases) {
+        std::string literal;
+        appendScriptString(literal, c.text);
+        EXPECT_EQ(literal, c.literal) << c.text;
     }
 }
 
@@ -322,6 +348,11 @@ TEST(WritePage, WritesCharactersOutsideAsciiInTheTitleAsReferences) {
     const std::vector<std::string> page = crLfLines(
         pageBytes(exampleSummary(), InterfaceLanguage::German, "R\xC3\xA4tsel \xF0\x9F\x97\xBA"));
     EXPECT_EQ(page[indexOf(page, "<title>")], "<title>R&#228;tsel &#128506;</title>");
+    // Bytes that are no UTF-8 (a Latin-1 "ü", a cut-off sequence) as the U+FFFD a browser
+    // shows for each broken sequence: raw, they would break the page's promise of ASCII.
+    const std::vector<std::string> broken =
+        crLfLines(pageBytes(exampleSummary(), InterfaceLanguage::German, "M\xFCnchen \xE2\x82!"));
+    EXPECT_EQ(broken[indexOf(broken, "<title>")], "<title>M&#65533;nchen &#65533;!</title>");
 }
 
 TEST(PoiLayerStatement, OfTheDetailedMapHandsItsScriptTheTextsAndTheTracks) {
@@ -344,7 +375,8 @@ TEST(PoiLayerStatement, OfTheDetailedMapHandsItsScriptTheTextsAndTheTracks) {
          "null});",
          "gpx.txt"},
         {"\"</script><!--\\ K\xC3\xB6ln", "punkte #1 \"</script>.txt", InterfaceLanguage::German,
-         "var tramkel = tramkelDetailedMap(map, {title: \"\\\"<\\/script><\\!--\\\\ K\\u00F6ln\", "
+         "var tramkel = tramkelDetailedMap(map, {title: \"&quot;&lt;/script&gt;&lt;!--\\\\ "
+         "K\\u00F6ln\", "
          "language: \"de\", poi: \"punkte%20%231%20%22%3C/script%3E.txt\", rows: null, tracks: "
          "tramkelTracks, request: tramkelPoiRequest, listings: null});",
          "punkte%20%231%20%22%3C/script%3E.txt"},

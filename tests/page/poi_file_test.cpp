@@ -127,7 +127,7 @@ TEST(PoiRowWriter, WritesTabsAndLineBreaksInsideValuesAsBlanks) {
     rows.writeRow(cache("Next", "", {}));
     EXPECT_EQ(out.text(),
               std::string(kHeader) +
-                  "50.1 \t 7\t<a href=\"http://x.org/ a\" target=\"_blank\">Two parts</a>\t"
+                  "50.1\t7\t<a href=\"http://x.org/ a\" target=\"_blank\">Two parts</a>\t"
                   "First line  second line <br/><b>Gefunden: . 3. 1 2</b>\t" +
                   kGreen + "\t21,25\t-10,-25\r\n" + "50.10\t7.0\tNext\t\t" + kGreen +
                   "\t21,25\t-10,-25\r\n");

@@ -85,6 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"byte_no_character_of_the_encoding_begins",
                    "<?xml version='1.0' encoding='Shift_JIS'?><n>\xA0x</n>",
                    "<?xml version='1.0' encoding='Shift_JIS'?><n>\xEF\xBF\xBDx</n>"},
+        // Shift_JIS as Windows programs write it and browsers read it: a pair without a
+        // character is one U+FFFD, but an ASCII byte after its lead byte stays itself.
+        DecodeCase{"shift_jis_pair_without_a_character",
+                   "<?xml version='1.0' encoding='Shift_JIS'?><n>\x85\x81x\x81 y\x81</n>",
+                   "<?xml version='1.0' encoding='Shift_JIS'?><n>\xEF\xBF\xBDx\xEF\xBF\xBD "
+                   "y\xEF\xBF\xBD</n>"},
         DecodeCase{"utf8_declared_stays_utf8",
                    "<?xml version=\"1.0\" encoding=\"utf-8\"?><n>\xC3\xB6</n>",
                    "<?xml version=\"1.0\" encoding=\"utf-8\"?><n>\xC3\xB6</n>"}),
@@ -112,6 +118,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "a\xEF\xBF\xBD\xEF\xBF\xBD"},
         DecodeCase{"shift_jis", "<?xml version='1.0' encoding='Shift_JIS'?><n>\x93\xFA\x96\x7B</n>",
                    "<?xml version='1.0' encoding='Shift_JIS'?><n>\xE6\x97\xA5\xE6\x9C\xAC</n>"},
+        // Code page 932 (Windows-31J), whatever the name: "~" and "\\" stay, as browsers show them.
+        DecodeCase{"shift_jis_as_windows_31j",
+                   "<?xml version='1.0' encoding='Shift_JIS'?><n>http://example.jp/~sato/\\ "
+                   "\x83\x41</n>",
+                   "<?xml version='1.0' encoding='Shift_JIS'?><n>http://example.jp/~sato/\\ "
+                   "\xE3\x82\xA2</n>"},
+        DecodeCase{
+            "sjis_and_windows_31j_are_its_names",
+            "<?xml version='1.0' encoding='SJIS'?>~<n encoding='Windows-31J'>\x81\x60</n>",
+            "<?xml version='1.0' encoding='SJIS'?>~<n encoding='Windows-31J'>\xEF\xBD\x9E</n>"},
         DecodeCase{"koi8_r", "<?xml version='1.0' encoding='KOI8-R'?><n>\xED\xC9\xD2</n>",
                    "<?xml version='1.0' encoding='KOI8-R'?><n>\xD0\x9C\xD0\xB8\xD1\x80</n>"},
         DecodeCase{"iso_8859_2",

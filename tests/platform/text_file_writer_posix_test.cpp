@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -123,6 +125,57 @@ TEST(TextFileWriterPosix, WithoutUnnamedFilesTheHiddenOneIsLeftNowhere) {
     EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"gpx.html", "gpx.txt"}));
     EXPECT_EQ(readBytes(kept), "old rows\r\n");
     EXPECT_EQ(readBytes(replaced), "new page\r\n");
+}
+
+// A run killed in the instant between naming its finished file and moving it into place leaves
+// that name; the next run for the same file removes it. Files of a process that still runs, of
+// another file and of other names are left alone.
+TEST(TextFileWriterPosix, RemovesWhatAKilledRunLeftForTheSameFile) {
+    const pid_t ended = ::fork();
+    if (ended == 0) {
+        ::_exit(0);
+    }
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string dead = std::to_string(ended);
+    const std::string living = std::to_string(::getpid());
+
+    TempDir dir;
+    const std::vector<std::string> left = {".gpx.txt.tramkel-" + dead + "-a1b2c3d4"};
+    const std::vector<std::string> kept = {
+        ".gpx.txt.tramkel-" + living + "-a1b2c3d4", ".gpx.html.tramkel-" + dead + "-a1b2c3d4",
+        ".gpx.txt.tramkel-" + dead + "-a1b2c3d",    ".gpx.txt.tramkel-a1b2c3d4",
+        ".gpx.txt.tramkel-x" + dead + "-a1b2c3d4",  "gpx.txt.tramkel-" + dead + "-a1b2c3d4"};
+    for (const std::vector<std::string>* names : {&left, &kept}) {
+        for (const std::string& name : *names) {
+            writeBytes(dir.file(name), "rows of a run\r\n");
+        }
+    }
+    TextFileWriter writer(dir.file("gpx.txt"));
+    writer.writeLine("new rows");
+    writer.close();
+
+    std::vector<std::string> expected = kept;
+    expected.push_back("gpx.txt");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(filesIn(dir.path()), expected);
+    EXPECT_EQ(readBytes(dir.file("gpx.txt")), "new rows\r\n");
+}
+
+// Root may write any file: that the user made the file read-only shows in its bits alone.
+TEST(TextFileWriterPosix, AFileWithoutWriteBitsIsNotReplacedEvenByRoot) {
+    TempDir dir;
+    const std::string path = dir.file("gpx.html");
+    writeBytes(path, "old page\r\n");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    try {
+        TextFileWriter writer(path);
+        ADD_FAILURE() << "taken";
+    } catch (const Error& failure) {
+        EXPECT_TRUE(std::string(failure.what()).ends_with(std::strerror(EACCES))) << failure.what();
+    }
+    EXPECT_EQ(readBytes(path), "old page\r\n");
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"gpx.html"}));
 }
 
 }  // namespace

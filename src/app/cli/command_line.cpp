@@ -15,8 +15,8 @@ const std::string_view kUsage =
     "  --dir DIR      output directory (default: the current directory)\n"
     "  --title TEXT   page title (default: tramkel)\n"
     "  --layer TEXT   layer title (default: Caches)\n"
-    "  --html NAME    page file name (default: gpx.html)\n"
-    "  --poi NAME     POI file name (default: gpx.txt)\n"
+    "  --html NAME    page file name, without a folder (default: gpx.html)\n"
+    "  --poi NAME     POI file name, without a folder (default: gpx.txt)\n"
     "  --lang de|en   language of the message, the found dates and the banner (default: de)\n"
     "  --single-file  write only the page, carrying OpenLayers and the waypoints itself: it\n"
     "                 works from disk and fetches nothing but map tiles (--poi is not used)\n"
@@ -73,6 +73,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             target = value("einen Dateinamen");
             if (namesNothing(target)) {
                 throw UsageError{argument + " erwartet einen Dateinamen, nicht \"" + target + "\""};
+            }
+            // Both files go into DIR, and the page asks for the POI file beside itself: a
+            // folder in either name would part them. The window's fields take no separator.
+            if (hasFolderPart(target)) {
+                throw UsageError{argument +
+                                 " erwartet einen Dateinamen ohne Verzeichnis, nicht \"" + target +
+                                 "\""};
             }
         };
         if (argument == "--help" || argument == "-h") {

@@ -12,6 +12,7 @@
 #include "app/export_run.h"
 #include "app/preview_server.h"
 #include "page/listing_file.h"
+#include "platform/error.h"
 #include "platform/interrupt.h"
 #include "platform/system.h"
 
@@ -56,7 +57,8 @@ void servePreview(const tramkel::ExportRequest& request, const tramkel::ExportOu
 /// so that --open ends the same way with either kind of page.
 void openSingleFile(const tramkel::ExportOutcome& outcome) {
     tramkel::catchInterrupts();
-    tramkel::printLine(stdout, "Page: " + tramkel::absolutePath(outcome.pagePath));
+    tramkel::printLine(stdout,
+                       "Page: " + tramkel::visibleText(tramkel::absolutePath(outcome.pagePath)));
     std::cout << "Press Ctrl+C to stop." << std::endl;
     tramkel::openWithDesktop(outcome.pagePath, outcome.outputDirectory);
     tramkel::waitForInterrupt();
@@ -69,7 +71,7 @@ int main(int argc, char** argv) {
     try {
         options = tramkel::cli::parseCommandLine(tramkel::commandLineArguments(argc, argv));
     } catch (const UsageError& mistake) {
-        tramkel::printLine(stderr, "tramkel-export: " + mistake.text);
+        tramkel::printLine(stderr, "tramkel-export: " + tramkel::visibleText(mistake.text));
         std::cerr << kUsage.substr(0, kUsage.find("\n\n") + 1) << "More: tramkel-export --help"
                   << std::endl;
         return 2;

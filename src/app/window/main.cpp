@@ -2,6 +2,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstring>
+#include <initializer_list>
 
 #include "app/window/failure_handler.h"
 #include "app/window/uMain.h"
@@ -26,9 +27,10 @@ void describe(QCommandLineParser& parser) {
                                  QStringLiteral("[GPXFILE]"));
 }
 
-bool asksForTextOnly(int argc, char* argv[]) {
+/// Whether one of `options` stands among the arguments before a "--".
+bool asksFor(int argc, char* argv[], std::initializer_list<const char*> options) {
     for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-        for (const char* option : {"-h", "--help", "-?", "-v", "--version"}) {
+        for (const char* option : options) {
             if (std::strcmp(argv[i], option) == 0) {
                 return true;
             }
@@ -37,10 +39,22 @@ bool asksForTextOnly(int argc, char* argv[]) {
     return false;
 }
 
-/// --help and --version are answered before the window's application connects to a display,
-/// so they work over SSH and wherever no desktop runs. Returns only when they are not asked for.
+/// --help, --help-all and --version are answered before the window's application connects to a
+/// display, so they work over SSH and wherever no desktop runs. Returns only when they are not
+/// asked for.
 void answerWithoutDisplay(int argc, char* argv[]) {
-    if (!asksForTextOnly(argc, argv)) {
+    if (asksFor(argc, argv, {"--help-all"})) {
+        // The whole help lists the options of Qt's window application, which only that
+        // application knows: it is made on Qt's platform that needs no display.
+        qputenv("QT_QPA_PLATFORM", "minimal");
+        QApplication application(argc, argv);
+        nameApplication();
+        QCommandLineParser parser;
+        describe(parser);
+        parser.process(application);  // answers --help-all and ends the program
+        return;
+    }
+    if (!asksFor(argc, argv, {"-h", "--help", "-?", "-v", "--version"})) {
         return;
     }
     QCoreApplication application(argc, argv);

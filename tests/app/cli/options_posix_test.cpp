@@ -87,6 +87,19 @@ TEST(ExportCommandLine, NamesTheMistakeInOneLineThenHintsAtTheUsage) {
         {{"--open=ja", "caches.gpx"}, "--open erwartet keinen Wert, nicht \"ja\""},
         {{"--bogus=1", "caches.gpx"}, "unbekannte Option --bogus=1"},
         {{"--with-finals", "caches.gpx"}, "--with-finals gilt nur mit --detailed"},
+        // Both files go into DIR: a folder in a name would part the page from its POI file.
+        {{"--html", "sub/page.html", "caches.gpx"},
+         "--html erwartet einen Dateinamen ohne Verzeichnis, nicht \"sub/page.html\""},
+        {{"--poi=../gpx.txt", "caches.gpx"},
+         "--poi erwartet einen Dateinamen ohne Verzeichnis, nicht \"../gpx.txt\""},
+        // What the user typed is outside text too: it cannot act on the terminal.
+        {{"--lang",
+          "\x1B[2J\xC2\x9B"
+          "31m\a",
+          "caches.gpx"},
+         "--lang erwartet de oder en, nicht \"U+001B[2JU+009B31mU+0007\""},
+        {{"caches.gpx", "zwei\nZeilen\xE2\x80\xAE.gpx"},
+         "nur eine GPX-Datei, nicht auch zwei\\nZeilenU+202E.gpx"},
     };
     TempDir scratch;
     for (const Case& c : cases) {
@@ -107,6 +120,22 @@ TEST(ExportCommandLine, NamesTheMistakeInOneLineThenHintsAtTheUsage) {
         EXPECT_TRUE(ended.err.ends_with("More: tramkel-export --help\n")) << ended.err;
         EXPECT_FALSE(fs::exists(work.path() / "gpx.txt")) << "no run";
     }
+}
+
+// A file's name in a failure's message: ESC, BEL, a line break, C1 controls and bidi overrides
+// show as what they are instead of acting on the terminal.
+TEST(ExportCommandLine, AFailureShowsTheFilesNameWithoutLettingItAct) {
+    TempDir scratch;
+    TempDir work;
+    const std::string name = "weg\x1B]0;x\a\n\xC2\x85\xE2\x80\xAE.gpx";
+    const Ended ended = runExporter({name}, work.path(), scratch.path());
+    EXPECT_EQ(ended.exitCode, 1);
+    const std::string shown = "wegU+001B]0;xU+0007\\nU+0085U+202E.gpx";
+    EXPECT_TRUE(
+        ended.err.starts_with("Datei " + work.path().string() + "/" + shown + " kann nicht "))
+        << ended.err;
+    EXPECT_EQ(ended.err.find('\n'), ended.err.size() - 1) << ended.err;
+    EXPECT_EQ(ended.err.find_first_of("\x1B\a"), std::string::npos) << ended.err;
 }
 
 TEST(ExportCommandLine, TakesAnOptionTwiceAndNamesWithBlanksInThem) {

@@ -208,6 +208,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "XML-Deklaration ohne Version", 1},
         RefusedCase{"declaration_of_version_2", "<?xml version=\"2.0\"?>\n<gpx/>\n",
                     "Fehlerhafte XML-Deklaration", 1},
+        // EncName is a letter, then letters, digits, ".", "_" and "-": iconv would take
+        // "ISO-8859-1//TRANSLIT" and read the file differently from what it says.
+        RefusedCase{"encoding_name_with_a_converter_suffix",
+                    "<?xml version=\"1.0\" encoding=\"ISO-8859-1//TRANSLIT\"?>\n<gpx/>\n",
+                    "Fehlerhafte XML-Deklaration", 1},
+        RefusedCase{"encoding_name_with_a_blank",
+                    "<?xml version=\"1.0\" encoding=\"UTF 8\"?>\n<gpx/>\n",
+                    "Fehlerhafte XML-Deklaration", 1},
+        RefusedCase{"encoding_name_beginning_with_a_digit",
+                    "<?xml version=\"1.0\" encoding=\"8859-1\"?>\n<gpx/>\n",
+                    "Fehlerhafte XML-Deklaration", 1},
         RefusedCase{"declaration_out_of_order",
                     "<?xml version=\"1.0\" standalone=\"yes\" encoding=\"UTF-8\"?>\n<gpx/>\n",
                     "Fehlerhafte XML-Deklaration", 1},

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tramkel --help and --version answer where no display is to be had (over SSH, in a script):
+# tramkel --help, --help-all and --version answer where no display is to be had (over SSH, in a script):
 # Qt is told to draw on X11, and no display is named.
 # Usage: text_without_display_test.sh PROGRAM VERSION
 set -euo pipefail
@@ -20,4 +20,7 @@ said="$("$program" -v)" || fail "-v ended with $?"
 said="$("$program" --help)" || fail "--help ended with $?"
 grep -q -- '--version' <<<"$said" || fail "--help does not list --version: $said"
 grep -q '\[GPXFILE\]' <<<"$said" || fail "--help does not name the GPX file: $said"
-echo "--help and --version answered without a display"
+said="$("$program" --help-all)" || fail "--help-all ended with $?"
+grep -q -- '-platform' <<<"$said" || fail "--help-all does not list Qt's options: $said"
+grep -q '\[GPXFILE\]' <<<"$said" || fail "--help-all does not name the GPX file: $said"
+echo "--help, --help-all and --version answered without a display"

@@ -12,7 +12,15 @@ const os = require("node:os");
 const path = require("node:path");
 const zlib = require("node:zlib");
 
-const {tramkelListings} = require("./modules.js").loadModules("packed", "listings");
+const {loadModules} = require("./modules.js");
+
+// What the modules take from the browser; Chromium's scheduler on Node's own loop.
+const browser = {fetch, Response, ReadableStream, DecompressionStream, TextDecoder, atob, setTimeout,
+	scheduler: {postTask: (task) => new Promise((resolve) => setImmediate(() => resolve(task())))}};
+const {makeListings} = loadModules(["packed.js", "listings.js"], ["makeListings"], browser);
+const tramkelListings = makeListings;
+// A listing made in the modules' own context, as plain data of this one.
+const plain = (value) => JSON.parse(JSON.stringify(value));
 
 const exporter = process.env.TRAMKEL_EXPORT;
 const input = path.join(__dirname, "../../app/golden/detailed_listings/input.gpx");
@@ -121,7 +129,7 @@ test("over HTTP, each listing is the file's own, read by its range or from the w
 				const listings = listingsFrom(server.url);
 				assert.strictEqual(listings.available, true);
 				for (const [code, listing] of expected) {
-					assert.deepStrictEqual(await listings.load(code), listing, `${mode}: ${code}`);
+					assert.deepStrictEqual(plain(await listings.load(code)), listing, `${mode}: ${code}`);
 				}
 				assert.strictEqual(server.requests.length, expected.size,
 					"one request per listing");
@@ -141,15 +149,15 @@ test("the listing holds what the contract names: newest log first, kinds, origin
 		const server = await serve("ranges", listingFile);
 		try {
 			const listing = await listingsFrom(server.url).load("GC11111");
-			assert.deepStrictEqual(listing.logs.map((log) => log.kind),
+			assert.deepStrictEqual(plain(listing.logs.map((log) => log.kind)),
 				["found", "note", "dnf", "publish", "ownerMaintenance"]);
-			assert.deepStrictEqual(listing.original, {lat: 52.5, lon: 13.4});
+			assert.deepStrictEqual(plain(listing.original), {lat: 52.5, lon: 13.4});
 			assert.strictEqual(listing.lat, 52.52);
-			assert.deepStrictEqual(listing.longDescription,
+			assert.deepStrictEqual(plain(listing.longDescription),
 				{html: false, text: "Line one\nLine \"two\"\ttab\\back"});
 			assert.strictEqual(listing.logs[2].encoded, true);
 			assert.strictEqual(listing.favourites, 42);
-			assert.deepStrictEqual(listing.trackables, [{ref: "TB123", name: "Travelling <bug>"}]);
+			assert.deepStrictEqual(plain(listing.trackables), [{ref: "TB123", name: "Travelling <bug>"}]);
 		} finally {
 			await server.close();
 		}
@@ -214,7 +222,7 @@ test("a single file's listings unpack from their block, one block at a time", as
 	assert.deepStrictEqual(reads, []);
 	for (const [code, listing] of expected) {
 		assert.match(singleReferences.get(code), /^\d+,\d+,\d+$/);
-		assert.deepStrictEqual(await listings.load(code), listing, code);
+		assert.deepStrictEqual(plain(await listings.load(code)), listing, code);
 	}
 	assert.deepStrictEqual(reads, [0], "one block, read once for its listings");
 	assert.strictEqual(await listings.load("PK11111"), null);
@@ -258,13 +266,13 @@ test("whatever a file holds, the panel gets each field in its shape", async () =
 		const listing = await tramkelListings({source: server.url,
 			reference: () => `0,${hostile.length - 2}`, fetch}).load("GC1");
 		assert.strictEqual(listing.name, "");
-		assert.deepStrictEqual(listing.logs, [{kind: "other", type: "", date: "", finder: "",
+		assert.deepStrictEqual(plain(listing.logs), [{kind: "other", type: "", date: "", finder: "",
 			text: "", encoded: false}]);
-		assert.deepStrictEqual(listing.attributes, []);
+		assert.deepStrictEqual(plain(listing.attributes), []);
 		assert.strictEqual(listing.original, null);
 		assert.strictEqual(listing.favourites, null);
 		assert.strictEqual(listing.available, null);
-		assert.deepStrictEqual(listing.shortDescription, {html: false, text: ""});
+		assert.deepStrictEqual(plain(listing.shortDescription), {html: false, text: ""});
 		assert.strictEqual(listing.hint, "");
 	} finally {
 		await server.close();

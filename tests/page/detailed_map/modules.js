@@ -1,22 +1,21 @@
-// Loads modules of the detailed map's script into this process the way the page joins them:
-// one script, in which each module's functions are globals for the others.
-"use strict";
+'use strict';
 
-const fs = require("node:fs");
-const path = require("node:path");
-const vm = require("node:vm");
+// Loads modules of the detailed map's script into a context of their own, as the build joins
+// them (in one function, in strict mode), with stand-ins for what they take from the page, the
+// library or the modules left out. Returns the functions and values named.
 
-const folder = path.join(__dirname, "../../../src/page/detailed_map");
+const fs = require('node:fs');
+const path = require('node:path');
+const vm = require('node:vm');
 
-// What a browser has and Node.js lacks: the task scheduler (Chromium's), here on Node's own loop.
-globalThis.scheduler ??= {postTask: (task) => new Promise((resolve) => setImmediate(() => resolve(task())))};
+const moduleDir = path.join(__dirname, '..', '..', '..', 'src', 'page', 'detailed_map');
 
-function loadModules(...names) {
-	for (const name of names) {
-		const file = path.join(folder, `${name}.js`);
-		vm.runInThisContext(fs.readFileSync(file, "utf8"), {filename: file});
-	}
-	return globalThis;
+function loadModules(files, names, globals = {}) {
+    const source = files.map((file) => fs.readFileSync(path.join(moduleDir, file), 'utf8'))
+        .join('\n');
+    const context = vm.createContext({ ...globals });
+    return vm.runInContext(`(function () {\n"use strict";\n${source}\n` +
+        `return {${names.join(', ')}};\n})()`, context, { filename: files.join('+') });
 }
 
-module.exports = {loadModules};
+module.exports = { loadModules };

@@ -9,7 +9,16 @@ const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 
-const modules = require("./modules.js").loadModules("packed");
+const {loadModules} = require("./modules.js");
+
+// The page the module reads, as each test sets it.
+let currentDocument = null;
+const browser = {Response, ReadableStream, DecompressionStream, TextDecoder, atob, setTimeout,
+	scheduler: {postTask: (task) => new Promise((resolve) => setImmediate(() => resolve(task())))},
+	document: {getElementById: (id) => currentDocument.getElementById(id)}};
+const modules = loadModules(["packed.js"], ["carriedRows"], browser);
+// A browser without DecompressionStream, as Safari before 16.4.
+const older = loadModules(["packed.js"], ["carriedRows"], {...browser, DecompressionStream: undefined});
 
 const folder = fs.mkdtempSync(path.join(os.tmpdir(), "tramkel-packed-"));
 test.after(() => fs.rmSync(folder, {recursive: true, force: true}));
@@ -54,9 +63,9 @@ function documentWith(text) {
 test("the carried rows unpack to the rows two files hold, read a line at a time", async () => {
 	assert.ok(packed.split("\r\n").filter(Boolean).length > 1, "several lines");
 	const {element, document} = documentWith(packed);
-	globalThis.document = document;
-	try {
-		const response = await modules.tramkelCarriedRows("tramkel-rows");
+	currentDocument = document;
+	{
+		const response = await modules.carriedRows("tramkel-rows");
 		assert.strictEqual(element.removed, true, "the page lets go of the packed text");
 		assert.strictEqual(response.ok, true);
 		assert.match(response.headers.get("Content-Type"), /charset=utf-8/);
@@ -70,32 +79,19 @@ test("the carried rows unpack to the rows two files hold, read a line at a time"
 		assert.ok(pieces > 1, "the rows arrive in pieces, as over HTTP");
 		const rows = Buffer.concat(bytes).toString("utf8");
 		assert.strictEqual(withoutListing(rows), withoutListing(poi));
-		assert.match(rows, /\tK\u00f6ln|K\u00f6ln/);
-	} finally {
-		delete globalThis.document;
+		assert.match(rows, /K\u00f6ln/);
 	}
 });
 
 test("where the page has no rows or the browser cannot unpack, the answer is a refusal",
 	async () => {
-		globalThis.document = documentWith(packed).document;
-		const kept = globalThis.DecompressionStream;
-		try {
-			await assert.rejects(modules.tramkelCarriedRows("elsewhere"), Error);
-			delete globalThis.DecompressionStream;
-			await assert.rejects(modules.tramkelCarriedRows("tramkel-rows"), /cannot be unpacked/);
-		} finally {
-			globalThis.DecompressionStream = kept;
-			delete globalThis.document;
-		}
+		currentDocument = documentWith(packed).document;
+		await assert.rejects(modules.carriedRows("elsewhere"), /cannot be unpacked/);
+		await assert.rejects(older.carriedRows("tramkel-rows"), /cannot be unpacked/);
 	});
 
 test("damaged packed text fails the answer's body, not the page", async () => {
-	globalThis.document = documentWith("AAAA" + packed.substring(8)).document;
-	try {
-		const response = await modules.tramkelCarriedRows("tramkel-rows");
-		await assert.rejects(response.text(), Error);
-	} finally {
-		delete globalThis.document;
-	}
+	currentDocument = documentWith("AAAA" + packed.substring(8)).document;
+	const response = await modules.carriedRows("tramkel-rows");
+	await assert.rejects(response.text(), Error);
 });

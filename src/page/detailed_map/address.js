@@ -1,0 +1,117 @@
+// The address: the view and the open cache in the page address's hash, so that a link reopens
+// both. Reading and writing the hash's text need nothing but strings (viewOfHash, hashOf); the
+// rest takes the map and, of its other parts, page.openFeature and page.openPopup
+// (popup/popup.js) and page.findByCode (search.js).
+
+// What a hash asks for: the code of a cache, if any, and the zoom (within 0..maxZoom) with the
+// centre's lat and lon where all three are numbers and the centre one the map can show. A
+// broken part of the hash is left out.
+function viewOfHash(hash, maxZoom) {
+	var view = {};
+	String(hash || "").replace(/^#/, "").split("&").forEach(function (part) {
+		var equals = part.indexOf("=");
+		if (equals > 0) {
+			try {
+				view[part.substring(0, equals)] = decodeURIComponent(part.substring(equals + 1));
+			} catch (e) {
+				// a broken part of the address is left out
+			}
+		}
+	});
+	var zoom = parseInt(view.zoom, 10);
+	var lat = parseFloat(view.lat);
+	var lon = parseFloat(view.lon);
+	var result = {cache: view.cache || null};
+	if (!isNaN(zoom) && !isNaN(lat) && !isNaN(lon) && Math.abs(lat) <= 85.06 && Math.abs(lon) <= 180) {
+		result.zoom = Math.max(0, Math.min(zoom, maxZoom));
+		result.lat = lat;
+		result.lon = lon;
+	}
+	return result;
+}
+
+// The hash of a view: zoom, centre to five places (about a metre) and the open cache's code.
+function hashOf(zoom, lat, lon, code) {
+	var hash = "#zoom=" + zoom + "&lat=" + lat.toFixed(5) + "&lon=" + lon.toFixed(5);
+	if (code) {
+		hash += "&cache=" + encodeURIComponent(code);
+	}
+	return hash;
+}
+
+// What the page's address asks of `map`: {cache}, and {zoom, centre} in the map's projection
+// where it gives a view.
+function readAddress(map) {
+	var view = viewOfHash(window.location.hash, map.getNumZoomLevels() - 1);
+	var result = {cache: view.cache};
+	if (view.zoom !== undefined) {
+		result.zoom = view.zoom;
+		result.centre = new OpenLayers.LonLat(view.lon, view.lat).transform(map.displayProjection,
+			map.getProjectionObject());
+	}
+	return result;
+}
+
+// Gives the page page.writeAddress and page.applyAddress, and keeps the address following the
+// view and the view following the address.
+function addAddress(page) {
+	var map = page.map;
+	var reading = false;
+
+	function writeAddress() {
+		if (!map.getCenter() || reading) {
+			return;
+		}
+		var centre = map.getCenter().clone().transform(map.getProjectionObject(), map.displayProjection);
+		var openFeature = page.openFeature;
+		var hash = hashOf(map.getZoom(), centre.lat, centre.lon,
+			openFeature && openFeature.tramkel.code);
+		if (window.location.hash != hash && window.history && window.history.replaceState) {
+			try {
+				window.history.replaceState(null, "", hash);
+			} catch (e) {
+				// a page where the address cannot change keeps working without it
+			}
+		}
+	}
+
+	function applyAddress(view) {
+		reading = true;
+		try {
+			if (view.centre) {
+				map.setCenter(view.centre, view.zoom);
+			}
+			if (view.cache) {
+				var feature = page.findByCode(view.cache);
+				if (feature) {
+					if (!view.centre) {
+						map.setCenter(new OpenLayers.LonLat(feature.geometry.x, feature.geometry.y),
+							Math.max(map.getZoom(), 16));
+					}
+					reading = false;
+					page.openPopup(feature);
+				}
+			}
+		} finally {
+			reading = false;
+		}
+		writeAddress();
+	}
+
+	// The address follows the view once the map rests, not within each step: writing it took
+	// up to a third of a zoom step, and browsers limit how often a page may change it.
+	var addressTimer = null;
+	map.events.register("moveend", null, function () {
+		window.clearTimeout(addressTimer);
+		addressTimer = window.setTimeout(writeAddress, 250);
+	});
+	window.addEventListener("hashchange", function () {
+		var view = readAddress(map);
+		if (view.centre || view.cache) {
+			applyAddress(view);
+		}
+	});
+
+	page.writeAddress = writeAddress;
+	page.applyAddress = applyAddress;
+}

@@ -1,0 +1,34 @@
+// The page's pieces of markup, all built as elements, and the style sheet the modules bring
+// their rules to: each module that shows something adds its own rules to STYLE_RULES as the
+// script loads, and addPageSettings puts them into the page once. Links made from a file's text
+// go only to http(s) addresses (isWebAddress). Takes nothing from the other modules.
+
+function element(tag, className, text) {
+	var node = document.createElement(tag);
+	if (className) {
+		node.className = className;
+	}
+	if (text !== undefined && text !== null) {
+		node.textContent = text;
+	}
+	return node;
+}
+
+function isWebAddress(text) {
+	return /^https?:\/\/[^\s]+$/i.test(text);
+}
+
+var STYLE_RULES = [];
+
+function addPageSettings() {
+	// A phone shows the page at its own width, not as a shrunken desktop page.
+	if (!document.querySelector("meta[name=viewport]")) {
+		var meta = document.createElement("meta");
+		meta.name = "viewport";
+		meta.content = "width=device-width, initial-scale=1";
+		document.head.appendChild(meta);
+	}
+	var style = document.createElement("style");
+	style.textContent = STYLE_RULES.join("");
+	document.head.appendChild(style);
+}

@@ -1,0 +1,244 @@
+// Popups: what a cache or child waypoint shows when clicked (its glyph, code, name, type, D/T,
+// size, owner, state, find dates, short description and hint), the list of caches on one spot,
+// and the selection that opens and closes them. Takes the page's texts (texts.js), the looks
+// (glyphs/looks.js), the fields (rows/fields.js), the markup (dom.js), and of the map's other
+// parts page.writeAddress (address.js).
+
+STYLE_RULES.push(
+	".tramkelPopup{font:13px Helvetica,Arial,sans-serif;color:#202020;padding:2px 4px}",
+	".tramkelPopup h2{font-size:15px;margin:2px 18px 4px 0}",
+	".tramkelPopup .tramkelCode{font-weight:bold;color:#555}",
+	".tramkelPopup table{border-collapse:collapse;margin:4px 0}",
+	".tramkelPopup th{text-align:left;font-weight:normal;color:#555;padding:1px 8px 1px 0;vertical-align:top}",
+	".tramkelPopup td{padding:1px 0}",
+	".tramkelPopup p{margin:4px 0}",
+	".tramkelPopup ul{margin:4px 0;padding-left:18px}",
+	".tramkelPopup button{font-size:13px;padding:2px 6px;cursor:pointer}",
+	".tramkelPopup .tramkelLink{background:none;border:none;color:#1d5fc4;text-decoration:underline;",
+	"padding:0;font-size:13px;text-align:left}");
+
+// A table's row of a label and its value; none where there is no value.
+function popupRow(table, label, value) {
+	if (!value) {
+		return;
+	}
+	var tr = element("tr");
+	tr.appendChild(element("th", null, label));
+	tr.appendChild(element("td", null, value));
+	table.appendChild(tr);
+}
+
+// Gives the page its selection control and page.openPopup, page.closePopup and page.fitPopup;
+// page.popup is the open popup and page.openFeature the feature it shows, if any.
+function addPopups(page) {
+	var map = page.map;
+	var layer = page.layer;
+	var texts = page.texts;
+	var language = page.language;
+	page.popup = null;
+	page.openFeature = null;
+
+	var select = page.select = new OpenLayers.Control.SelectFeature(layer, {
+		toggle: true,
+		clickout: true,
+		onSelect: function (feature) {
+			var t = feature.tramkel;
+			if (!t || t.line) {
+				select.unselect(feature);
+				return;
+			}
+			if (t.cluster) {
+				select.unselect(feature);
+				openCluster(feature);
+				return;
+			}
+			openPopup(feature);
+		},
+		onUnselect: function (feature) {
+			if (feature == page.openFeature) {
+				closePopup();
+			}
+		}
+	});
+	map.addControl(select);
+	select.activate();
+	// A drag that starts on a glyph still moves the map: where glyphs lie close, as on a
+	// phone's small screen, a finger would otherwise find no place to pan from.
+	select.handlers.feature.stopDown = false;
+
+	page.strategy.onClustered = function (shown) {
+		var openFeature = page.openFeature;
+		if (openFeature && shown.indexOf(openFeature) >= 0) {
+			openFeature.renderIntent = "select";
+			layer.selectedFeatures.push(openFeature);
+		}
+	};
+
+	// A click on a cluster zooms in until its caches part; where they stand on one spot even
+	// at the closest zoom, a list of them opens instead.
+	function openCluster(cluster) {
+		var bounds = new OpenLayers.Bounds();
+		for (var i = 0; i < cluster.cluster.length; ++i) {
+			bounds.extend(cluster.cluster[i].geometry);
+		}
+		var zoom = Math.min(map.getZoomForExtent(bounds), map.getNumZoomLevels() - 1);
+		zoom = Math.max(zoom, map.getZoom() + 1);
+		if (map.getZoom() < map.getNumZoomLevels() - 1 && bounds.getWidth() + bounds.getHeight() > 0) {
+			map.setCenter(bounds.getCenterLonLat(), Math.min(zoom, map.getNumZoomLevels() - 1));
+			return;
+		}
+		var content = element("div", "tramkelPopup");
+		content.appendChild(element("h2", null, texts.here));
+		var list = element("ul");
+		cluster.cluster.forEach(function (member) {
+			var item = element("li");
+			var button = element("button", "tramkelLink", member.tramkel.code + " " + member.tramkel.name);
+			button.type = "button";
+			button.onclick = function () { openPopup(member); };
+			item.appendChild(button);
+			list.appendChild(item);
+		});
+		content.appendChild(list);
+		showPopup(cluster.geometry, content, null);
+	}
+
+	function popupContent(feature) {
+		var t = feature.tramkel;
+		var a = feature.attributes;
+		var content = element("div", "tramkelPopup");
+		content.setAttribute("data-code", t.code);
+		var head = element("div");
+		var glyph = glyphOf(feature, false);
+		var image = element("img");
+		image.src = glyph.url();
+		image.width = glyph.width / 1.4;
+		image.height = glyph.height / 1.4;
+		image.alt = "";
+		image.style.verticalAlign = "middle";
+		head.appendChild(image);
+		head.appendChild(element("span", "tramkelCode", t.code));
+		content.appendChild(head);
+		var heading = element("h2");
+		var url = given(a.url);
+		if (isWebAddress(url)) {
+			var link = element("a", null, t.name || t.code);
+			link.href = url;
+			link.target = "_blank";
+			link.rel = "noopener noreferrer";
+			heading.appendChild(link);
+		} else {
+			heading.textContent = t.name || t.code;
+		}
+		content.appendChild(heading);
+		var table = element("table");
+		popupRow(table, texts.type, given(a.type) ||
+			(t.child ? texts.children[t.glyph] : texts.classes[t.glyph]));
+		if (!t.child) {
+			var d = given(a.difficulty);
+			var tr = given(a.terrain);
+			popupRow(table, texts.dt, d || tr ? (d || "?") + " / " + (tr || "?") : "");
+			popupRow(table, texts.size, t.size ? sizeName(t.size, texts) : "");
+			popupRow(table, texts.owner, given(a.owner));
+			var state = [texts.status[t.state]];
+			state.push(t.found ? texts.found : texts.notFound);
+			popupRow(table, texts.statusLabel, state.join(", "));
+		}
+		content.appendChild(table);
+		if (t.child && t.parent) {
+			var parentLine = element("p", null, texts.parent + ": ");
+			var parentButton = element("button", "tramkelLink",
+				t.parent.tramkel.code + " " + t.parent.tramkel.name);
+			parentButton.type = "button";
+			parentButton.onclick = function () { openPopup(t.parent); };
+			parentLine.appendChild(parentButton);
+			content.appendChild(parentLine);
+		}
+		var dates = given(a.dates).split(" ").filter(function (d) { return d; });
+		if (dates.length) {
+			content.appendChild(element("p", "tramkelFound", texts.foundOn + dates.map(function (d) {
+				return formatDate(d, language);
+			}).join(", ")));
+		}
+		var short = given(a.short);
+		if (short) {
+			content.appendChild(element("p", "tramkelShort", short));
+		}
+		var hint = given(a.hint);
+		if (hint) {
+			var hintText = element("p", "tramkelHint", hint);
+			hintText.hidden = true;
+			var hintButton = element("button", "tramkelHintButton", texts.hint);
+			hintButton.type = "button";
+			hintButton.onclick = function () {
+				hintText.hidden = false;
+				hintButton.hidden = true;
+				fitPopup();
+			};
+			content.appendChild(hintButton);
+			content.appendChild(hintText);
+		}
+		return content;
+	}
+
+	function fitPopup() {
+		var popup = page.popup;
+		if (!popup) {
+			return;
+		}
+		var size = map.getSize();
+		var node = popup.contentDiv.firstChild;
+		var width = Math.min(300, size.w - 40);
+		node.style.width = (width - 16) + "px";
+		var height = Math.min(node.offsetHeight + 16, Math.max(120, size.h - 80));
+		popup.setSize(new OpenLayers.Size(width, height));
+		popup.panIntoView();
+	}
+
+	function showPopup(geometry, content, feature) {
+		closePopup();
+		page.openFeature = feature;
+		var popup = page.popup = new OpenLayers.Popup.Anchored("tramkelPopup",
+			new OpenLayers.LonLat(geometry.x, geometry.y), new OpenLayers.Size(280, 120), "",
+			{size: new OpenLayers.Size(0, 0), offset: new OpenLayers.Pixel(-8, -8)}, true,
+			function () { closePopup(true); });
+		popup.autoSize = false;
+		popup.panMapIfOutOfView = true;
+		popup.contentDiv.style.overflow = "auto";
+		popup.setBorder("1px solid #808080");
+		map.addPopup(popup);
+		popup.contentDiv.appendChild(content);
+		fitPopup();
+		page.writeAddress();
+	}
+
+	function openPopup(feature) {
+		if (page.popup && page.openFeature == feature) {
+			return;
+		}
+		select.unselectAll({except: feature});
+		showPopup(feature.geometry, popupContent(feature), feature);
+		if (layer.getFeatureById(feature.id) && layer.selectedFeatures.indexOf(feature) < 0) {
+			layer.selectedFeatures.push(feature);
+			feature.renderIntent = "select";
+			layer.drawFeature(feature);
+		}
+	}
+
+	function closePopup(unselect) {
+		if (page.popup) {
+			map.removePopup(page.popup);
+			page.popup.destroy();
+			page.popup = null;
+		}
+		var was = page.openFeature;
+		page.openFeature = null;
+		if (unselect && was) {
+			select.unselectAll();
+		}
+		page.writeAddress();
+	}
+
+	page.openPopup = openPopup;
+	page.closePopup = closePopup;
+	page.fitPopup = fitPopup;
+}

@@ -1,0 +1,55 @@
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert');
+const { loadModules } = require('../modules');
+
+const { allFilters, passes } = loadModules(['kinds.js', 'panel/filters.js'],
+    ['allFilters', 'passes']);
+
+function cache(data = {}) {
+    return { child: false, glyph: 'traditional', state: 'available', found: false,
+        difficulty: 2, terrain: 3, size: 'small', ...data };
+}
+
+test('with every box ticked and every range whole, everything passes', () => {
+    const filters = allFilters();
+    for (const t of [cache(), cache({ glyph: 'lab', state: 'archived', found: true }),
+        cache({ difficulty: null, terrain: null, size: '' }), { child: true, parent: null }]) {
+        assert.strictEqual(passes(t, filters), true, JSON.stringify(t));
+    }
+});
+
+test('each filter leaves out what it names and nothing else', () => {
+    for (const [change, out, kept] of [
+        [(f) => { f.classes.mystery = false; }, cache({ glyph: 'mystery' }), cache()],
+        [(f) => { f.states.disabled = false; }, cache({ state: 'disabled' }), cache()],
+        [(f) => { f.found = false; }, cache({ found: true }), cache()],
+        [(f) => { f.notFound = false; }, cache(), cache({ found: true })],
+        [(f) => { f.difficulty[0] = 2.5; }, cache(), cache({ difficulty: 2.5 })],
+        [(f) => { f.terrain[1] = 2.5; }, cache(), cache({ terrain: 2.5 })],
+        // a narrowed range leaves out a cache without that rating
+        [(f) => { f.difficulty[1] = 4.5; }, cache({ difficulty: null }),
+            cache({ difficulty: 4.5 })],
+        [(f) => { f.sizes.small = false; }, cache(), cache({ size: 'micro' })],
+        [(f) => { f.sizes[''] = false; }, cache({ size: '' }), cache()],
+    ]) {
+        const filters = allFilters();
+        change(filters);
+        assert.deepStrictEqual([passes(out, filters), passes(kept, filters)], [false, true],
+            change.toString());
+    }
+});
+
+test('a child waypoint shows with its cache, and only while children show', () => {
+    const filters = allFilters();
+    const mystery = cache({ glyph: 'mystery' });
+    const child = { child: true, parent: { tramkel: mystery } };
+    const orphan = { child: true, parent: null };
+    assert.deepStrictEqual([passes(child, filters), passes(orphan, filters)], [true, true]);
+    filters.classes.mystery = false;
+    assert.deepStrictEqual([passes(child, filters), passes(orphan, filters)], [false, true]);
+    filters.classes.mystery = true;
+    filters.children = false;
+    assert.deepStrictEqual([passes(child, filters), passes(orphan, filters)], [false, false]);
+});
