@@ -433,8 +433,9 @@ class StandIns {
 /// and waits until the page and everything it loads have settled; `onResponse` sees every
 /// response, `web` says which of the web's servers answer at all, `init` runs in the page before
 /// its own scripts.
-async function openPage(browser, address, { build, localOrigin, viewport, onResponse, web, init } = {}) {
-    const context = await browser.newContext({ viewport: viewport || { width: 1024, height: 768 } });
+async function openPage(browser, address,
+    { build, localOrigin, viewport, onResponse, web, init, device = {} } = {}) {
+    const context = await browser.newContext({ viewport: viewport || { width: 1024, height: 768 }, ...device });
     if (init) {
         await context.addInitScript(init);
     }
