@@ -17,6 +17,7 @@
 #include "platform/line_sink.h"
 #include "servers.h"
 #include "support/example_summary.h"
+#include "support/packed_page.h"
 #include "support/temp_dir.h"
 
 namespace tramkel {
@@ -253,31 +254,6 @@ TEST(SingleFileAssets, CarryTheLibraryItsLicenceAndOurScriptInAscii) {
     }
 }
 
-/// The bytes a base64 text stands for; "" when it is no base64.
-std::string fromBase64(std::string_view text) {
-    static constexpr std::string_view kAlphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string bytes;
-    unsigned bits = 0;
-    int count = 0;
-    for (const char c : text) {
-        if (c == '=') {
-            break;
-        }
-        const std::size_t value = kAlphabet.find(c);
-        if (value == std::string_view::npos) {
-            return "";
-        }
-        bits = (bits << 6) | static_cast<unsigned>(value);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            bytes += static_cast<char>((bits >> count) & 0xFF);
-        }
-    }
-    return bytes;
-}
-
 // Each image the page carries is the very file of Debian's OpenLayers 2.13.1 it is named after:
 // the script's table by name, the theme's in the order of its style sheet.
 TEST(SingleFileAssets, CarryEachImageAsTheBytesOfItsFile) {
@@ -302,7 +278,8 @@ TEST(SingleFileAssets, CarryEachImageAsTheBytesOfItsFile) {
         SCOPED_TRACE(name);
         names.push_back(name);
         EXPECT_EQ((*it)[2], name.ends_with(".gif") ? "gif" : "png");
-        EXPECT_TRUE(fromBase64((*it)[3].str()) == test::readBytes(openLayers / "img" / name));
+        EXPECT_TRUE(test::decodeBase64((*it)[3].str()) ==
+                    test::readBytes(openLayers / "img" / name));
     }
     for (const char* shown :
          {"marker.png", "marker-green.png", "marker-blue.png", "marker-gold.png",
@@ -326,7 +303,7 @@ TEST(SingleFileAssets, CarryEachImageAsTheBytesOfItsFile) {
     std::vector<std::string> found;
     for (auto it = std::sregex_iterator(theme.begin(), theme.end(), carried);
          it != std::sregex_iterator(); ++it) {
-        const std::string bytes = fromBase64((*it)[1].str());
+        const std::string bytes = test::decodeBase64((*it)[1].str());
         found.push_back(bytes == test::readBytes(openLayers / "theme/default/img/blank.gif")
                             ? "blank.gif"
                         : bytes == test::readBytes(openLayers / "theme/default/img/close.gif")

@@ -16,9 +16,12 @@ std::string decodeBase64(std::string_view text) {
         if (c == '=') {
             break;
         }
+        if (c == '\r' || c == '\n') {
+            continue;
+        }
         const std::size_t value = kAlphabet.find(c);
         if (value == std::string_view::npos) {
-            continue;
+            return "";
         }
         bits = (bits << 6) | static_cast<unsigned>(value);
         count += 6;
