@@ -169,10 +169,10 @@ TEST_F(DetailedExport, RefusesAListingsFileThatWouldOverwriteAnotherFile) {
                           Case{"punkte.listings.json", "gpx.html", "punkte"}}) {
         SCOPED_TRACE(c.page);
         ExportRequest r = request(false, false);
-        r.gpxPath = dir.file(c.gpx);
+        r.gpxPaths = {dir.file(c.gpx)};
         r.htmlName = c.page;
         r.poiName = c.poi;
-        writeBytes(r.gpxPath, kMysteryWithFinal);
+        writeBytes(r.gpxPaths[0], kMysteryWithFinal);
         writeBytes(dir.file(c.page), "page");
         try {
             runExport(r);
@@ -181,7 +181,7 @@ TEST_F(DetailedExport, RefusesAListingsFileThatWouldOverwriteAnotherFile) {
             EXPECT_NE(std::string(error.what()).find("Listing-Datei"), std::string::npos)
                 << error.what();
         }
-        EXPECT_EQ(readBytes(r.gpxPath), kMysteryWithFinal);
+        EXPECT_EQ(readBytes(r.gpxPaths[0]), kMysteryWithFinal);
         EXPECT_EQ(readBytes(dir.file(c.page)), "page");
     }
 }

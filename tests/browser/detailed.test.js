@@ -505,8 +505,11 @@ describe('the detailed map over HTTP', () => {
         assert.equal(popup.short, cache.short);
         assert.equal(popup.hint.text, cache.hint);
         assert.equal(popup.found, `Found: ${cache.dates}`);
+        // the only links: the map's own, to a navigation app
         assert.deepEqual([...new Set(popup.tags)].sort(),
-            ['BUTTON', 'DIV', 'H2', 'IMG', 'P', 'SPAN', 'TABLE', 'TD', 'TH', 'TR']);
+            ['A', 'BUTTON', 'DIV', 'H2', 'IMG', 'P', 'SPAN', 'TABLE', 'TD', 'TH', 'TR']);
+        assert.deepEqual(await session.page.$$eval('.olPopup a', (links) => links.map((a) => a.protocol)),
+            ['geo:', 'https:']);
         assert.deepEqual(popup.images, ['data:image/png;base64,']);
         assert.ok(popup.attributes.every((a) => !/^on/.test(a)), 'no handler attributes');
         await page.fill('.tramkelBar input', cache.name);
@@ -839,12 +842,31 @@ describe('a detailed POI file that arrives in pieces', () => {
 
 // ---- Pages the exporter writes with --detailed ----
 
-/// Exports fixtures/detailed.gpx as a detailed page and opens it `via` 'http' or 'disk'.
-function exportedSession({ via, web, singleFile = false, withFinals = false }) {
+/// Writes fixtures/detailed.gpx into `dir` as a pocket query does: the caches (and the track) in
+/// NAME.gpx, their child waypoints in NAME-wpts.gpx beside it; returns the first.
+function pocketQueryFiles(dir) {
+    const text = fs.readFileSync(path.join(h.config.fixtures, 'detailed.gpx'), 'utf8');
+    const head = text.slice(0, text.indexOf('<wpt'));
+    const waypoints = text.match(/<wpt\b[\s\S]*?<\/wpt>/g);
+    const caches = waypoints.filter((w) => w.includes('<groundspeak:cache'));
+    const children = waypoints.filter((w) => !w.includes('<groundspeak:cache'));
+    const rest = text.slice(text.lastIndexOf('</wpt>') + '</wpt>'.length);
+    const file = path.join(dir, '1234567_Test.gpx');
+    fs.writeFileSync(file, head + caches.join('\n') + rest);
+    fs.writeFileSync(path.join(dir, '1234567_Test-wpts.gpx'), `${head}${children.join('\n')}\n</gpx>\n`);
+    return file;
+}
+
+/// Exports fixtures/detailed.gpx as a detailed page and opens it `via` 'http' or 'disk'; with
+/// `pocketQuery`, from its caches and child waypoints in two files.
+function exportedSession({ via, web, singleFile = false, withFinals = false, pocketQuery = false }) {
     const session = {};
     before(async () => {
         session.dir = h.makeTempDir();
-        await h.exportPage(path.join(h.config.fixtures, 'detailed.gpx'), session.dir,
+        session.sources = pocketQuery ? h.makeTempDir() : null;
+        const gpx = pocketQuery ? pocketQueryFiles(session.sources)
+            : path.join(h.config.fixtures, 'detailed.gpx');
+        session.said = await h.exportPage(gpx, session.dir,
             { lang: 'en', detailed: true, singleFile, withFinals });
         if (via === 'http') {
             session.server = await h.serveDirectory(session.dir);
@@ -861,6 +883,9 @@ function exportedSession({ via, web, singleFile = false, withFinals = false }) {
         await session.browser?.close();
         await session.server?.close();
         h.removeDir(session.dir);
+        if (session.sources) {
+            h.removeDir(session.sources);
+        }
     });
     return session;
 }
@@ -952,6 +977,17 @@ describe('an exported detailed map over HTTP', () => {
             await opened.close();
         }
     });
+});
+
+// A pocket query keeps the child waypoints in a file of their own: read beside the caches' file,
+// they join their caches across the two files.
+describe('an exported detailed map of a pocket query\'s two files, over HTTP', () => {
+    const session = exportedSession({ via: 'http', pocketQuery: true });
+    it('says that it read both files', () => {
+        assert.equal(session.said.trim(), '6 Waypoint(s) exported. 2 files read, 0 duplicate(s) merged. '
+            + '1 Final location(s) left out.');
+    });
+    exportedChecks(session);
 });
 
 describe('an exported detailed map with final locations, over HTTP', () => {

@@ -1,8 +1,8 @@
 // The assembly: tramkelDetailedMap(map, options) makes the cache and track layers on `map` and
 // wires the map's parts together through one object, `page`, that they all share: the map, its
 // texts and language, the layers, the clusters' strategy, the rows (page.data), and each part's
-// functions as it gives them (popup/popup.js, address.js, panel/panel.js, search.js). A new part
-// is a function of `page` called here in its place.
+// functions as it gives them (popup/popup.js, address.js, panel/panel.js, search/search.js,
+// position/position.js). A new part is a function of `page` called here in its place.
 //
 // options: title (the cache layer's), language ("de" or "en"), rows (the POI file's lines, for a
 // page that carries them) or poi (its address) with request (the page head's fetch of it, if
@@ -48,8 +48,9 @@ function tramkelDetailedMap(map, options) {
 
 	addPopups(page);
 	addAddress(page);
-	addSearch(page);
 	addPanel(page);
+	addSearch(page);
+	addPosition(page);
 
 	// ---- The rows ----
 
@@ -65,11 +66,11 @@ function tramkelDetailedMap(map, options) {
 	}
 
 	// The page sets its view from the file's bounds right after this function returns; the
-	// address and the tracks of a file without waypoints come after that.
+	// address, or else the caches and tracks (opening.js), set it once the rows are in.
 	function settle() {
 		var view = openingView;
-		if (!page.data.all.length && page.tracksBounds && !view.centre) {
-			map.zoomToExtent(page.tracksBounds);
+		if (!view.centre) {
+			openOnCaches(page);
 		}
 		if (view.centre || view.cache) {
 			page.applyAddress(view);
@@ -107,6 +108,7 @@ function tramkelDetailedMap(map, options) {
 		openPopup: page.openPopup,
 		closePopup: page.closePopup,
 		search: page.search,
+		wayTo: function (feature) { return page.wayTo(feature); },
 		panel: page.panel,
 		tracks: trackLayer,
 		listings: page.listings,
