@@ -545,8 +545,11 @@ describe('the detailed map over HTTP', () => {
         assert.equal(popup.short, cache.short);
         assert.equal(popup.hint.text, cache.hint);
         assert.equal(popup.found, `Found: ${cache.dates}`);
+        // the only links: the map's own, to a navigation app
         assert.deepEqual([...new Set(popup.tags)].sort(),
-            ['BUTTON', 'DIV', 'H2', 'IMG', 'P', 'SPAN', 'TABLE', 'TD', 'TH', 'TR']);
+            ['A', 'BUTTON', 'DIV', 'H2', 'IMG', 'P', 'SPAN', 'TABLE', 'TD', 'TH', 'TR']);
+        assert.deepEqual(await session.page.$$eval('.olPopup a', (links) => links.map((a) => a.protocol)),
+            ['geo:', 'https:']);
         assert.deepEqual(popup.images, ['data:image/png;base64,']);
         assert.ok(popup.attributes.every((a) => !/^on/.test(a)), 'no handler attributes');
         await page.fill('.tramkelBar input', cache.name);

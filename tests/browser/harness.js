@@ -166,6 +166,7 @@ function servePreview(gpxPath, dir, options) {
 const contentTypes = {
     '.html': 'text/html',
     '.txt': 'text/plain',
+    '.json': 'application/json',
     '.gpx': 'application/gpx+xml',
     '.js': 'text/javascript',
     '.css': 'text/css',
@@ -177,8 +178,29 @@ function contentType(file) {
     return contentTypes[path.extname(file).toLowerCase()] || 'application/octet-stream';
 }
 
+/// The byte range a "Range" header asks for of a file of `size` bytes, as Apache and nginx read
+/// it: one range ("bytes=a-b", "bytes=a-", "bytes=-n"), or null for none or several (answered
+/// whole here), or 'unsatisfiable'.
+function rangeOf(header, size) {
+    const match = /^bytes=(\d*)-(\d*)$/.exec(header || '');
+    if (!match || (match[1] === '' && match[2] === '')) {
+        return null;
+    }
+    let start;
+    let end;
+    if (match[1] === '') {
+        start = Math.max(0, size - Number(match[2]));
+        end = size - 1;
+    } else {
+        start = Number(match[1]);
+        end = match[2] === '' ? size - 1 : Math.min(Number(match[2]), size - 1);
+    }
+    return start >= size || start > end || (match[1] === '' && Number(match[2]) === 0) ?
+        'unsatisfiable' : { start, end };
+}
+
 /// A plain web server for one directory on 127.0.0.1, as the user's web space would serve the
-/// two written files.
+/// written files: whole, or one byte range of them when asked, as web servers do.
 async function serveDirectory(root) {
     const base = path.resolve(root);
     const server = http.createServer((request, response) => {
@@ -194,14 +216,26 @@ async function serveDirectory(root) {
             response.writeHead(403).end();
             return;
         }
-        fs.readFile(file, (error, body) => {
-            if (error) {
+        // A range is read from the file alone, as a web server seeks to it.
+        fs.stat(file, (error, stat) => {
+            if (error || !stat.isFile()) {
                 response.writeHead(404).end();
                 return;
             }
-            response.writeHead(200,
-                { 'Content-Type': contentType(file), 'Cache-Control': 'no-store' });
-            response.end(body);
+            const headers = { 'Content-Type': contentType(file), 'Cache-Control': 'no-store',
+                'Accept-Ranges': 'bytes' };
+            const range = rangeOf(request.headers.range, stat.size);
+            if (range === 'unsatisfiable') {
+                response.writeHead(416, { 'Content-Range': `bytes */${stat.size}` }).end();
+                return;
+            }
+            if (range) {
+                headers['Content-Range'] = `bytes ${range.start}-${range.end}/${stat.size}`;
+            }
+            headers['Content-Length'] = range ? range.end - range.start + 1 : stat.size;
+            response.writeHead(range ? 206 : 200, headers);
+            fs.createReadStream(file, range || {}).on('error', () => response.destroy())
+                .pipe(response);
         });
     });
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
@@ -401,8 +435,9 @@ class StandIns {
 /// and waits until the page and everything it loads have settled; `onResponse` sees every
 /// response, `web` says which of the web's servers answer at all, `init` runs in the page before
 /// its own scripts.
-async function openPage(browser, address, { build, localOrigin, viewport, onResponse, web, init } = {}) {
-    const context = await browser.newContext({ viewport: viewport || { width: 1024, height: 768 } });
+async function openPage(browser, address,
+    { build, localOrigin, viewport, onResponse, web, init, device = {} } = {}) {
+    const context = await browser.newContext({ viewport: viewport || { width: 1024, height: 768 }, ...device });
     if (init) {
         await context.addInitScript(init);
     }
