@@ -4,10 +4,10 @@
 # build's addresses and Chromium.
 #
 # Usage: bench/browser_bench.sh SCRIPT RUNS "SIZES" [--runs N] [--before REV] [CACHES...]
-#        SCRIPT is the measuring script in bench/; RUNS and SIZES are its defaults. --before REV
-#        builds the exporter of git revision REV as well (from a copy of its tree in the
-#        temporary folder) for the script to measure its pages beside this one's
-#        (TRAMKEL_EXPORT_BEFORE).
+#        SCRIPT is the measuring script in bench/; RUNS and SIZES are its defaults.
+#        --before REV builds tramkel-export of git revision REV as well (from a copy of its tree
+#        in the temporary folder) and hands it to the script, which measures its pages in the
+#        same rounds (TRAMKEL_EXPORT_BEFORE).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,16 +33,16 @@ cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tramkel-page-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-exporter_before=""
+export TRAMKEL_EXPORT_BEFORE=""
 if [ -n "$before" ]; then
     mkdir "$work/before-source"
     git archive "$before" | tar -x -C "$work/before-source"
-    cmake -S "$work/before-source" -B "$work/before-build" -G Ninja \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRAMKEL_BUILD_TESTS=OFF -DTRAMKEL_BUILD_WINDOW=OFF \
-        -DTRAMKEL_BUILD_BENCHMARKS=OFF >&2
+    cmake -S "$work/before-source" -B "$work/before-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DTRAMKEL_BUILD_TESTS=OFF -DTRAMKEL_BUILD_WINDOW=OFF -DTRAMKEL_BUILD_BENCHMARKS=OFF >&2
     cmake --build "$work/before-build" -j4 --target tramkel-export >&2
-    exporter_before=$work/before-build/src/tramkel-export
+    TRAMKEL_EXPORT_BEFORE=$work/before-build/src/tramkel-export
 fi
+
 files=()
 for caches in "${sizes[@]}"; do
     "$build/bench/tramkel-bench-generate" "$caches" "$work/$caches.gpx"
@@ -54,7 +54,6 @@ XDG_CONFIG_HOME=$work/config \
 XDG_CACHE_HOME=$work/cache \
 NODE_PATH=$build/tests/browser/node_modules \
 TRAMKEL_EXPORT=$build/src/tramkel-export \
-TRAMKEL_EXPORT_BEFORE=$exporter_before \
 TRAMKEL_DETAILED_LIBRARY=$(cache TRAMKEL_DETAILED_LIBRARY_JS) \
 TRAMKEL_DETAILED_SCRIPT=$(cache TRAMKEL_DETAILED_SCRIPT) \
 TRAMKEL_CHROMIUM=$(cache TRAMKEL_CHROMIUM) \

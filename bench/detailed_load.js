@@ -4,14 +4,17 @@
 // one headless Chromium: time until every cluster or glyph is drawn, one zoom step, a pan of
 // half a screen, the renderer's memory and the longest task. The detailed map runs a second time
 // with its tile layers laying out no tiles, as the floor draws none, and a third time with only
-// the first ten rows of its POI file: the part of its time that no row causes; then as a single
-// file, on a phone (390 x 844, touch) at pixel ratio 3 and at ratio 1, and the detailed pages of
-// an earlier build (TRAMKEL_EXPORT_BEFORE, see bench/browser_bench.sh). The web answers
+// the first ten rows of its POI file: the part of its time that no row causes. The single file of
+// the detailed map runs beside them, over HTTP and from disk. With TRAMKEL_EXPORT_BEFORE (an
+// earlier build's tramkel-export, see browser_bench.sh --before) its two files and single file
+// run in the same rounds too, and so does the detailed map on a phone (390 x 844, touch) at pixel
+// ratio 3 and at ratio 1. The web answers
 // from stand-ins on this machine (OpenLayers' minified build from Debian's copy, plain tiles).
 // Not a test: the numbers depend on the machine. Run it through bench/detailed_load.sh.
 //
 // Usage: node bench/detailed_load.js RUNS GPXFILE...     (environment as the browser tests have it)
 
+const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const h = require('../tests/browser/harness');
@@ -86,11 +89,8 @@ const pages = {
     // The same page with the first ten rows of its POI file only: what the library, the map and
     // one request cost before any row counts.
     few: detailedSteps,
-    // The single file, which carries its rows and library; the pages of an earlier build
-    // (--before); the detailed map on a phone at its pixel ratio and at ratio 1.
     single: detailedSteps,
-    before: detailedSteps,
-    beforeSingle: detailedSteps,
+    // The detailed map on a phone (390 x 844, touch) at its pixel ratio 3 and at ratio 1.
     phone: detailedSteps,
     phoneRatio1: detailedSteps,
     default: {
@@ -136,7 +136,6 @@ function rendererMegabytes() {
     return most;
 }
 
-// The phone as in the browser suites: 390 x 844, touch, pixel ratio 3; and the same at ratio 1.
 const contexts = {
     phone: h.contextOptions({ device: 'phone' }),
     phoneRatio1: { ...h.contextOptions({ device: 'phone' }), deviceScaleFactor: 1 },
@@ -198,17 +197,10 @@ async function main([runsText, ...gpxFiles]) {
             const dir = h.makeTempDir();
             const server = await h.serveDirectory(dir);
             try {
-                const before = process.env.TRAMKEL_EXPORT_BEFORE;
-                for (const sub of ['detailed', 'single', 'few', 'default', 'floor', 'before', 'beforeSingle']) {
+                for (const sub of ['detailed', 'few', 'default', 'floor', 'single']) {
                     fs.mkdirSync(path.join(dir, sub));
                 }
                 const message = await h.exportPage(gpx, path.join(dir, 'detailed'), { detailed: true });
-                await h.exportPage(gpx, path.join(dir, 'single'), { detailed: true, singleFile: true });
-                if (before) {
-                    await h.exportPage(gpx, path.join(dir, 'before'), { detailed: true, exporter: before });
-                    await h.exportPage(gpx, path.join(dir, 'beforeSingle'),
-                        { detailed: true, singleFile: true, exporter: before });
-                }
                 const count = Number(message.match(/^(\d+) /)[1]);
                 fs.copyFileSync(path.join(dir, 'detailed', 'gpx.txt'), path.join(dir, 'floor', 'gpx.txt'));
                 fs.writeFileSync(path.join(dir, 'floor', 'gpx.html'), floorPage);
@@ -216,19 +208,31 @@ async function main([runsText, ...gpxFiles]) {
                 const poiLines = fs.readFileSync(path.join(dir, 'detailed', 'gpx.txt'), 'utf8').split('\n');
                 fs.writeFileSync(path.join(dir, 'few', 'gpx.txt'), `${poiLines.slice(0, 11).join('\n')}\n`);
                 await h.exportPage(gpx, path.join(dir, 'default'), {});
+                await h.exportPage(gpx, path.join(dir, 'single'), { detailed: true, singleFile: true });
+                const singleFile = `file://${path.join(dir, 'single', 'gpx.html')}`;
                 const variants = [
                     ['floor', 'bare canvas (floor)', `${server.origin}/floor/gpx.html`],
                     ['detailed', 'detailed map', `${server.origin}/detailed/gpx.html`],
-                    ...(before ? [['before', 'detailed map, before', `${server.origin}/before/gpx.html`]] : []),
-                    ['single', 'detailed map, single file', `${server.origin}/single/gpx.html`],
-                    ...(before ? [['beforeSingle', 'detailed map, single file, before',
-                        `${server.origin}/beforeSingle/gpx.html`]] : []),
-                    ['phone', 'detailed map, phone 390x844 ratio 3', `${server.origin}/detailed/gpx.html`],
-                    ['phoneRatio1', 'detailed map, phone 390x844 ratio 1', `${server.origin}/detailed/gpx.html`],
                     ['untiled', 'detailed map, tiles hidden', `${server.origin}/detailed/gpx.html`],
                     ['few', 'detailed map, first 10 caches only', `${server.origin}/few/gpx.html`],
+                    ['single', 'detailed map, single file over HTTP', `${server.origin}/single/gpx.html`],
+                    ['single', 'detailed map, single file from disk', singleFile],
                     ['default', 'default page', `${server.origin}/default/gpx.html`],
+                    ['phone', 'detailed map, phone 390x844 ratio 3', `${server.origin}/detailed/gpx.html`],
+                    ['phoneRatio1', 'detailed map, phone 390x844 ratio 1', `${server.origin}/detailed/gpx.html`],
                 ];
+                const before = process.env.TRAMKEL_EXPORT_BEFORE;
+                if (before) {
+                    for (const [sub, options] of [['before', []], ['before-single', ['--single-file']]]) {
+                        fs.mkdirSync(path.join(dir, sub));
+                        execFileSync(before, ['--dir', path.join(dir, sub), '--detailed', ...options, gpx]);
+                    }
+                    variants.splice(2, 0, ['detailed', 'detailed map before', `${server.origin}/before/gpx.html`]);
+                    variants.splice(6, 0,
+                        ['single', 'detailed map before, single file over HTTP', `${server.origin}/before-single/gpx.html`],
+                        ['single', 'detailed map before, single file from disk',
+                            `file://${path.join(dir, 'before-single', 'gpx.html')}`]);
+                }
                 const results = variants.map(() => []);
                 // Alternating, so that a busy moment of the machine hits every page alike.
                 for (let run = 0; run < runs; ++run) {
@@ -237,7 +241,7 @@ async function main([runsText, ...gpxFiles]) {
                     }
                 }
                 const floorMedian = {};
-                variants.forEach(([kind, name], i) => {
+                variants.forEach(([kind, name, address], i) => {
                     const m = {};
                     for (const key of ['drawn', 'fromData', 'zoom', 'pan', 'memory', 'longest']) {
                         m[key] = median(results[i].map((r) => r[key]));

@@ -6,6 +6,5 @@
 # ctest --test-dir build/default -R browser_npm_ci).
 #
 # Usage: bench/detailed_load.sh [--runs N] [--before REV] [CACHES...]
-#        (default: 3 runs, 10000 50000; --before REV measures the detailed pages, two files and
-#        single file, of git revision REV beside this one's)
+#        (default: 3 runs, 10000 50000)
 exec "$(dirname "$0")/browser_bench.sh" detailed_load.js 3 "10000 50000" "$@"

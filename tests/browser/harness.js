@@ -170,6 +170,7 @@ function servePreview(gpxPath, dir, options) {
 const contentTypes = {
     '.html': 'text/html',
     '.txt': 'text/plain',
+    '.json': 'application/json',
     '.gpx': 'application/gpx+xml',
     '.js': 'text/javascript',
     '.css': 'text/css',
@@ -181,8 +182,29 @@ function contentType(file) {
     return contentTypes[path.extname(file).toLowerCase()] || 'application/octet-stream';
 }
 
+/// The byte range a "Range" header asks for of a file of `size` bytes, as Apache and nginx read
+/// it: one range ("bytes=a-b", "bytes=a-", "bytes=-n"), or null for none or several (answered
+/// whole here), or 'unsatisfiable'.
+function rangeOf(header, size) {
+    const match = /^bytes=(\d*)-(\d*)$/.exec(header || '');
+    if (!match || (match[1] === '' && match[2] === '')) {
+        return null;
+    }
+    let start;
+    let end;
+    if (match[1] === '') {
+        start = Math.max(0, size - Number(match[2]));
+        end = size - 1;
+    } else {
+        start = Number(match[1]);
+        end = match[2] === '' ? size - 1 : Math.min(Number(match[2]), size - 1);
+    }
+    return start >= size || start > end || (match[1] === '' && Number(match[2]) === 0) ?
+        'unsatisfiable' : { start, end };
+}
+
 /// A plain web server for one directory on 127.0.0.1, as the user's web space would serve the
-/// two written files.
+/// written files: whole, or one byte range of them when asked, as web servers do.
 async function serveDirectory(root) {
     const base = path.resolve(root);
     const server = http.createServer((request, response) => {
@@ -198,14 +220,26 @@ async function serveDirectory(root) {
             response.writeHead(403).end();
             return;
         }
-        fs.readFile(file, (error, body) => {
-            if (error) {
+        // A range is read from the file alone, as a web server seeks to it.
+        fs.stat(file, (error, stat) => {
+            if (error || !stat.isFile()) {
                 response.writeHead(404).end();
                 return;
             }
-            response.writeHead(200,
-                { 'Content-Type': contentType(file), 'Cache-Control': 'no-store' });
-            response.end(body);
+            const headers = { 'Content-Type': contentType(file), 'Cache-Control': 'no-store',
+                'Accept-Ranges': 'bytes' };
+            const range = rangeOf(request.headers.range, stat.size);
+            if (range === 'unsatisfiable') {
+                response.writeHead(416, { 'Content-Range': `bytes */${stat.size}` }).end();
+                return;
+            }
+            if (range) {
+                headers['Content-Range'] = `bytes ${range.start}-${range.end}/${stat.size}`;
+            }
+            headers['Content-Length'] = range ? range.end - range.start + 1 : stat.size;
+            response.writeHead(range ? 206 : 200, headers);
+            fs.createReadStream(file, range || {}).on('error', () => response.destroy())
+                .pipe(response);
         });
     });
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
@@ -410,14 +444,16 @@ const devices = {
     laptop: { viewport: { width: 1280, height: 800 } },
 };
 
-/// What a browser context is made with for `device` (a name of `devices`, or null for a desktop
-/// of `viewport`) and `geolocation`: a position { latitude, longitude, accuracy } the browser's
-/// emulation reports once the page asks, or 'denied' for a user who refuses.
+/// What a browser context is made with for `device` (a name of `devices`, or the context's own
+/// options beside `viewport`, or nothing for a desktop of `viewport`) and `geolocation`: a
+/// position { latitude, longitude, accuracy } the browser's emulation reports once the page
+/// asks, or 'denied' for a user who refuses.
 function contextOptions({ device, viewport, geolocation } = {}) {
-    const options = device ? { ...devices[device] } : { viewport: viewport || { width: 1024, height: 768 } };
-    if (device && !devices[device]) {
+    if (typeof device === 'string' && !devices[device]) {
         throw new Error(`no device ${device}`);
     }
+    const options = typeof device === 'string' ? { ...devices[device] }
+        : { viewport: viewport || { width: 1024, height: 768 }, ...device };
     if (geolocation && geolocation !== 'denied') {
         options.geolocation = geolocation;
         options.permissions = ['geolocation'];

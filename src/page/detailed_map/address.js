@@ -2,7 +2,7 @@
 // hash, so that a link reopens them all. Reading and writing the hash's text need nothing but
 // strings (viewOfHash, hashOf); the rest takes the map, filtersText and filtersOfText
 // (panel/filters.js) and, of its other parts, page.openFeature and page.openPopup
-// (popup/popup.js), page.findByCode (search.js), page.filters and page.setFilters
+// (popup/popup.js), page.findByCode (search/search.js), page.filters and page.setFilters
 // (panel/panel.js).
 
 // What a hash asks for: the code of a cache, if any, and the zoom (within 0..maxZoom) with the

@@ -5,10 +5,11 @@
 // (panel/filter_line.js). The filters' text for the address needs nothing but the filters. Takes
 // the kinds (kinds.js).
 
-// Every box ticked and every range whole: all caches show.
+// Every box ticked and every range whole: all caches show. Sizes are the file's text, kept where
+// no name reaches an object's own properties.
 function allFilters() {
 	var filters = {classes: {}, children: true, states: {}, found: true, notFound: true,
-		difficulty: [1, 5], terrain: [1, 5], sizes: {}};
+		difficulty: [1, 5], terrain: [1, 5], sizes: Object.create(null)};
 	CLASSES.forEach(function (k) { filters.classes[k] = true; });
 	STATES.forEach(function (k) { filters.states[k] = true; });
 	return filters;

@@ -78,6 +78,13 @@ RowReader.prototype.addRow = function (line) {
 		parentCode: child ? given(fieldOf("parent", fields, p, a)) : "",
 		key: child ? "child|" + glyph : "cache|" + glyph + "|" + state + "|" + found
 	};
+	if (glyph == "stage") {
+		var stage = stageNumber(feature.tramkel.code, feature.tramkel.name);
+		if (stage) {
+			feature.tramkel.stage = stage;
+			feature.tramkel.key += "|" + stage;
+		}
+	}
 	if (a) {
 		a.kind = child ? "child" : "cache";
 		feature.attributes = a;

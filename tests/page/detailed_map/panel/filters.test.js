@@ -33,6 +33,9 @@ test('each filter leaves out what it names and nothing else', () => {
             cache({ difficulty: 4.5 })],
         [(f) => { f.sizes.small = false; }, cache(), cache({ size: 'micro' })],
         [(f) => { f.sizes[''] = false; }, cache({ size: '' }), cache()],
+        // sizes are the file's own text
+        [(f) => { f.sizes.__proto__ = false; }, cache({ size: '__proto__' }), cache()],
+        [(f) => { f.sizes.constructor = false; }, cache({ size: 'constructor' }), cache()],
     ]) {
         const filters = allFilters();
         change(filters);
