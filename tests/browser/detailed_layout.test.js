@@ -336,10 +336,11 @@ for (const [language, names] of [
             const page = session.page;
             const tree = await h.accessibilitySnapshot(page);
             for (const line of [`region "${names.map}"`, `button "${names.zoomIn}"`,
-                `button "${names.zoomOut}"`, `combobox "${names.base}"`, `searchbox "${names.search}"`,
-                `button "${names.legend}"`]) {
+                `button "${names.zoomOut}"`, `combobox "${names.base}"`, `button "${names.legend}"`]) {
                 assert.ok(tree.includes(line), `${line} in:\n${tree}`);
             }
+            // the search field, a combobox where it offers a list of matches
+            assert.match(tree, new RegExp(`- (searchbox|combobox) "${names.search}"`), tree);
             assert.doesNotMatch(tree, /- img\b/, 'no image: the tiles and the canvas are hidden');
 
             await page.click('.tramkelToggle');
