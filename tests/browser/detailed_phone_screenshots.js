@@ -36,6 +36,11 @@ async function pictures(browser, origin, language, docs, code, search, taken) {
         await page.waitForFunction(() => map.layers.some((l) => l.tramkel && l.features.length > 0));
         await page.fill('.tramkelBar input', code);
         await page.press('.tramkelBar input', 'Enter');
+        if ((await page.evaluate(() => map.popups.length)) === 0) {
+            // several matches: the first of the search's list
+            await page.press('.tramkelBar input', 'ArrowDown');
+            await page.press('.tramkelBar input', 'Enter');
+        }
         if ((await page.evaluate(() => map.popups.length)) !== 1) {
             throw new Error(`${code}: the popup did not open`);
         }

@@ -23,6 +23,11 @@ async function main(gpx, output, code) {
         // child waypoints and groups show around the open popup.
         await page.fill('.tramkelBar input', code);
         await page.press('.tramkelBar input', 'Enter');
+        if ((await page.evaluate(() => map.popups.length)) === 0) {
+            // several matches: the first of the search's list
+            await page.press('.tramkelBar input', 'ArrowDown');
+            await page.press('.tramkelBar input', 'Enter');
+        }
         await page.evaluate(() => {
             const popup = map.popups[0];
             map.setCenter(popup.lonlat, 15);

@@ -24,7 +24,10 @@ function addKeyboard(page) {
 
 	// Caught on its way down: the map stops the events within it from rising to the page.
 	document.addEventListener("keydown", function (event) {
-		if (event.key != "Escape" && event.key != "Esc") {
+		// A combobox with its list open closes its list first.
+		var target = event.target;
+		if ((event.key != "Escape" && event.key != "Esc") || (target.getAttribute &&
+			target.getAttribute("role") == "combobox" && target.getAttribute("aria-expanded") == "true")) {
 			return;
 		}
 		if (page.popup) {

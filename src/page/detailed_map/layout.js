@@ -47,7 +47,9 @@ STYLE_RULES.push(
 	".tramkelZoom button{width:44px;height:44px}",
 	".tramkelPanel{left:0;right:0;top:auto;bottom:20px;max-width:none;display:flex;",
 	"flex-direction:column-reverse;padding:0 6px 4px;box-sizing:border-box;touch-action:pan-y}",
-	".tramkelBar input{flex:1 1 0;min-width:0;width:auto}",
+	// the search field a row of its own, the buttons sharing the row below it
+	".tramkelBar input{flex:1 1 100%;min-width:0;width:auto}",
+	".tramkelBar button{flex:1 1 auto}",
 	".tramkelBar .tramkelFiltered{order:-1;flex-basis:100%}",
 	".tramkelBody{max-height:none;max-width:none;height:40vh;box-sizing:border-box;margin:0 0 4px;",
 	"border-radius:0 0 6px 6px;",
