@@ -22,9 +22,46 @@ function isChild(cache) {
     return childKinds.includes(cache.glyph);
 }
 
+/// Runs in the page before its scripts: notes each text drawn on a canvas, and for each image
+/// address made of a canvas the part of another canvas that was copied into it, so that
+/// tramkelTextDrawnIn(address) tells the text a glyph's image shows.
+function recordTextsDrawn() {
+    const texts = [];
+    const copied = new Map();
+    const addresses = new Map();
+    const context = CanvasRenderingContext2D.prototype;
+    const { fillText, drawImage } = context;
+    context.fillText = function (text, x, y, ...rest) {
+        const at = this.getTransform().transformPoint(new DOMPoint(x, y));
+        texts.push({ canvas: this.canvas, text: String(text), x: at.x, y: at.y });
+        return fillText.call(this, text, x, y, ...rest);
+    };
+    context.drawImage = function (source, ...rest) {
+        if (rest.length === 8 && source instanceof HTMLCanvasElement) {
+            const [x, y, width, height] = rest;
+            copied.set(this.canvas, { canvas: source, x, y, width, height });
+        }
+        return drawImage.call(this, source, ...rest);
+    };
+    const { toDataURL } = HTMLCanvasElement.prototype;
+    HTMLCanvasElement.prototype.toDataURL = function (...rest) {
+        const address = toDataURL.apply(this, rest);
+        if (copied.has(this)) {
+            addresses.set(address, copied.get(this));
+        }
+        return address;
+    };
+    window.tramkelTextDrawnIn = (address) => {
+        const part = addresses.get(address);
+        return part ? texts.filter((t) => t.canvas === part.canvas && t.x >= part.x &&
+            t.x < part.x + part.width && t.y >= part.y && t.y < part.y + part.height)
+            .map((t) => t.text).join('') : null;
+    };
+}
+
 /// Writes a detailed page of `caches` and `tracks` and opens it `via` 'http' or 'disk'.
 function detailedSession({ via = 'http', web, language = 'en', singleFile = false,
-    caches = fixture.caches, tracks = fixture.tracks, boundsFromWaypoints = true } = {}) {
+    caches = fixture.caches, tracks = fixture.tracks, boundsFromWaypoints = true, init } = {}) {
     const session = {};
     before(async () => {
         session.dir = h.makeTempDir();
@@ -38,7 +75,7 @@ function detailedSession({ via = 'http', web, language = 'en', singleFile = fals
         }
         session.browser = await h.launchBrowser();
         Object.assign(session, await h.openPage(session.browser, session.address,
-            { build: 'full', localOrigin: session.server?.origin, web,
+            { build: 'full', localOrigin: session.server?.origin, web, init,
                 viewport: { width: 1000, height: 700 } }));
         await settled(session.page);
     });
@@ -180,7 +217,7 @@ async function legendImages(page, selectorPrefix, kinds) {
 }
 
 describe('the detailed map over HTTP', () => {
-    const session = detailedSession();
+    const session = detailedSession({ init: recordTextsDrawn });
 
     it('gives every class and every kind of child waypoint a glyph of its own shape and colour',
         async () => {
@@ -248,13 +285,16 @@ describe('the detailed map over HTTP', () => {
         }
         assert.deepEqual(far.filter((f) => f.kind === 'child' || f.kind === 'line'), [],
             'no child waypoints from afar');
-        const counts = await session.page.evaluate(() => {
+        // The number a group shows is the one drawn into its glyph, not the one it carries.
+        const numbers = await session.page.evaluate(() => {
             const layer = map.layers.find((l) => l.tramkel);
             return layer.features.filter((f) => f.tramkel.cluster).map((f) =>
-                [f.attributes.count, layer.tramkel.glyph(f)]);
+                ({ members: String(f.cluster.length),
+                    drawn: window.tramkelTextDrawnIn(layer.tramkel.glyph(f)) }));
         });
-        const imageOf = new Map(counts);
-        assert.equal(new Set(imageOf.values()).size, imageOf.size, 'each count draws its own number');
+        for (const { members, drawn } of numbers) {
+            assert.equal(drawn, members, 'a group shows how many caches it holds');
+        }
 
         const biggest = clusters.reduce((a, b) => (a.count >= b.count ? a : b));
         await session.page.mouse.click(biggest.x, biggest.y);
@@ -574,6 +614,33 @@ describe('the detailed map over HTTP', () => {
         assert.deepEqual(session.problems.consoleErrors, []);
         assert.deepEqual(session.problems.dialogs, []);
     });
+});
+
+// A name with markup that is also a link: the link's text must be the name as text. An address
+// of another scheme, even one without the blank that would fail it first, becomes no link.
+describe('cache names with markup and the addresses they link to', () => {
+    const linked = { lat: 50.9300, lon: 6.9500, code: 'GCLINK1',
+        name: '<img src=x onerror="window.tramkelInjected = \'linked\'">Tom & <b>Jerry</b>',
+        url: 'https://coord.info/GCLINK1', glyph: 'traditional', type: 'Traditional Cache',
+        status: 'available', found: 'no' };
+    const scripted = { lat: 50.9330, lon: 6.9600, code: 'GCJSURL', name: 'Script <i>address</i>',
+        url: 'javascript:window.tramkelInjected=\'url\'', glyph: 'multi', type: 'Multi-cache',
+        status: 'available', found: 'no' };
+    const session = detailedSession({ caches: [linked, scripted], tracks: [] });
+
+    for (const [cache, link] of [[linked, { href: linked.url, target: '_blank' }], [scripted, null]]) {
+        it(`shows the name of ${cache.code} as text, ${link ? 'linked' : 'with no link'}`, async () => {
+            const page = session.page;
+            await view(page, 16, cache.code);
+            await clickCache(page, cache.code);
+            const popup = await popupShown(page);
+            assert.deepEqual({ heading: popup.heading, link: popup.link, images: popup.images.length },
+                { heading: cache.name, link, images: 1 });
+            assert.ok(!popup.tags.includes('B') && !popup.tags.includes('I'), popup.tags.join());
+            assert.equal(await page.evaluate(() => window.tramkelInjected), undefined);
+            await page.evaluate(() => map.layers.find((l) => l.tramkel).tramkel.closePopup(true));
+        });
+    }
 });
 
 describe('the detailed map in German', () => {
