@@ -123,4 +123,15 @@ async function settled(page) {
     await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
 }
 
-module.exports = { columns, poiRow, poiText, writeDetailedPage, settled };
+/// Searches `text` in the search bar as a user does and opens its match's popup, or that of the
+/// first of several in the search's list.
+async function openFromSearch(page, text) {
+    await page.fill('.tramkelBar input', text);
+    await page.press('.tramkelBar input', 'Enter');
+    if ((await page.evaluate(() => map.popups.length)) === 0) {
+        await page.press('.tramkelBar input', 'ArrowDown');
+        await page.press('.tramkelBar input', 'Enter');
+    }
+}
+
+module.exports = { columns, poiRow, poiText, writeDetailedPage, settled, openFromSearch };

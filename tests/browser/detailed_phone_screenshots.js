@@ -14,6 +14,7 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const h = require('./harness');
+const { openFromSearch } = require('./detailed_page');
 
 async function settle(page) {
     await page.waitForFunction(() => !map.panTween?.playing && !map.zoomTween?.playing);
@@ -34,13 +35,7 @@ async function pictures(browser, origin, language, docs, code, search, taken) {
     const page = session.page;
     try {
         await page.waitForFunction(() => map.layers.some((l) => l.tramkel && l.features.length > 0));
-        await page.fill('.tramkelBar input', code);
-        await page.press('.tramkelBar input', 'Enter');
-        if ((await page.evaluate(() => map.popups.length)) === 0) {
-            // several matches: the first of the search's list
-            await page.press('.tramkelBar input', 'ArrowDown');
-            await page.press('.tramkelBar input', 'Enter');
-        }
+        await openFromSearch(page, code);
         if ((await page.evaluate(() => map.popups.length)) !== 1) {
             throw new Error(`${code}: the popup did not open`);
         }
