@@ -1,9 +1,12 @@
 #include "app/export_pipeline.h"
 
+#include <optional>
+
 #include "gpx/extent.h"
 #include "gpx/gpx_files.h"
 #include "gpx/waypoints.h"
 #include "page/detailed_poi_file.h"
+#include "page/listing_file.h"
 #include "page/page_writer.h"
 #include "page/poi_file.h"
 #include "page/single_file_page.h"
@@ -14,10 +17,20 @@ namespace {
 using Sources = std::span<const GpxSource>;
 
 ExportSummary exportDetailedMap(Sources sources, const ExportSettings& settings, LineSink* poi,
-                                LineSink& page) {
-    // A single page keeps the rows until the page that carries them is written.
-    CarriedPoiRows carried;
-    DetailedPoiRowWriter rows(settings.singleFile ? carried : *poi, settings.withFinals);
+                                LineSink& page, LineSink* listingFile) {
+    // A single page keeps the rows, packed, until the page that carries them is written; it
+    // carries none as script.
+    const CarriedPoiRows noScriptRows;
+    PackedPoiRows packed;
+    CarriedListings carriedListings;
+    std::optional<ListingFileWriter> listingWriter;
+    ListingSink* listings = nullptr;
+    if (settings.singleFile) {
+        listings = &carriedListings;
+    } else if (listingFile != nullptr) {
+        listings = &listingWriter.emplace(*listingFile);
+    }
+    DetailedPoiRowWriter rows(settings.singleFile ? packed : *poi, settings.withFinals, listings);
     TrackScriptLines tracks;
     Extent shownWaypoints;  // the centre and the count
     Extent shownPoints;     // the bounds: waypoints and track points
@@ -55,14 +68,18 @@ ExportSummary exportDetailedMap(Sources sources, const ExportSettings& settings,
         summary.finalLocationsLeftOut = leftOut;
     }
 
-    const DetailedPageParts parts{detailedMapScript(), tracks};
+    const DetailedPageParts parts{detailedMapScript(), tracks, detailedMapLibrary()};
     if (settings.singleFile) {
-        writeSingleFilePage(
-            page, SingleFilePageContent{settings.pageTitle, settings.layerTitle, carried, summary,
-                                        settings.language, &parts});
+        SingleFilePageContent content{settings.pageTitle, settings.layerTitle,
+                                      noScriptRows,       summary,
+                                      settings.language,  &parts};
+        content.packedRows = &packed;
+        content.listings = &carriedListings;
+        writeSingleFilePage(page, content);
     } else {
         const PoiLayerStatement statement = PoiLayerStatement::buildDetailed(
-            settings.layerTitle, settings.poiName, settings.language);
+            settings.layerTitle, settings.poiName, settings.language,
+            listingFile != nullptr ? listingFileName(settings.poiName) : std::string());
         writePage(page,
                   PageContent{settings.pageTitle, statement, summary, settings.language, &parts});
     }
@@ -72,9 +89,9 @@ ExportSummary exportDetailedMap(Sources sources, const ExportSettings& settings,
 }  // namespace
 
 ExportSummary exportGpx(Sources sources, const ExportSettings& settings, LineSink* poi,
-                        LineSink& page) {
+                        LineSink& page, LineSink* listings) {
     if (settings.detailed) {
-        return exportDetailedMap(sources, settings, poi, page);
+        return exportDetailedMap(sources, settings, poi, page, listings);
     }
     GpxReadOptions options;
     options.decimalSeparator = settings.decimalSeparator;

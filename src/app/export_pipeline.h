@@ -28,16 +28,17 @@ struct ExportSettings {
 /// The whole export, from the texts of `sources` to the lines of the output: the POI file's lines
 /// to `poi` while the waypoints are read, then the page's lines to `page`. Several sources make
 /// one map, each waypoint once (readGpxFiles). For a single-file page only `page` is written, and
-/// `poi` may be null. Returns the bounds, centre and count the page was written with. Throws Error
-/// on the first failure, which may come after some lines are written; a file too large for the
-/// memory left is named in the message.
+/// `poi` may be null. A detailed map of two files writes the caches' listings to `listings` (where
+/// given), the file listingFileName() names beside the POI file. Returns the bounds, centre and
+/// count the page was written with. Throws Error on the first failure, which may come after some
+/// lines are written; a file too large for the memory left is named in the message.
 ExportSummary exportGpx(std::span<const GpxSource> sources, const ExportSettings& settings,
-                        LineSink* poi, LineSink& page);
+                        LineSink* poi, LineSink& page, LineSink* listings = nullptr);
 
 /// exportGpx of one source.
 inline ExportSummary exportGpx(const GpxSource& source, const ExportSettings& settings,
-                               LineSink* poi, LineSink& page) {
-    return exportGpx(std::span<const GpxSource>(&source, 1), settings, poi, page);
+                               LineSink* poi, LineSink& page, LineSink* listings = nullptr) {
+    return exportGpx(std::span<const GpxSource>(&source, 1), settings, poi, page, listings);
 }
 
 }  // namespace tramkel

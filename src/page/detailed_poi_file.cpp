@@ -53,20 +53,10 @@ std::string_view withoutFoundMark(std::string_view type) {
     return endsWithIgnoringCase(type, kFound) ? type.substr(0, type.size() - kFound.size()) : type;
 }
 
-/// The name of a cache type as the table below holds it: lower case, "-" and "_" as blanks, one
-/// blank between words, and a trailing word "cache" dropped ("Multi-cache" and "Multi Cache"
-/// are "multi").
+/// The name of a cache type as the table below holds it: its wordsKey() with a trailing word
+/// "cache" dropped ("Multi-cache" and "Multi Cache" are "multi").
 std::string typeKey(std::string_view type) {
-    std::string key;
-    for (const char c : trimmed(type)) {
-        const char next = c == '-' || c == '_' || isBlank(c) ? ' ' : lowered(c);
-        if (next != ' ' || (!key.empty() && key.back() != ' ')) {
-            key += next;
-        }
-    }
-    if (key.ends_with(' ')) {
-        key.pop_back();
-    }
+    std::string key = wordsKey(type);
     if (key.ends_with(" cache")) {
         key.resize(key.size() - 6);
     }
@@ -281,7 +271,31 @@ std::string_view firstCharacters(std::string_view text, std::size_t count) {
     return text.substr(0, std::min(pos, text.size()));
 }
 
+/// Whether `glyph` draws a cache rather than a waypoint that belongs to one.
+bool isCacheGlyph(std::string_view glyph) {
+    static constexpr std::string_view kCaches[] = {"traditional", "multi", "mystery", "virtual",
+                                                   "event",       "lab",   "other"};
+    return std::find(std::begin(kCaches), std::end(kCaches), glyph) != std::end(kCaches);
+}
+
+/// How many log kinds a row carries: what geocaching apps show of a cache's last visits.
+constexpr std::size_t kLastLogs = 5;
+
 }  // namespace
+
+std::string wordsKey(std::string_view text) {
+    std::string key;
+    for (const char c : trimmed(text)) {
+        const char next = c == '-' || c == '_' || isBlank(c) ? ' ' : lowered(c);
+        if (next != ' ' || (!key.empty() && key.back() != ' ')) {
+            key += next;
+        }
+    }
+    if (key.ends_with(' ')) {
+        key.pop_back();
+    }
+    return key;
+}
 
 WaypointKind kindOf(const Waypoint& waypoint) {
     const std::string_view type = trimmed(waypoint.type);
@@ -362,11 +376,11 @@ void appendPlainText(std::string& out, std::string_view html) {
     }
 }
 
-DetailedPoiRowWriter::DetailedPoiRowWriter(LineSink& out, bool withFinals)
-    : out_(out), withFinals_(withFinals) {
+DetailedPoiRowWriter::DetailedPoiRowWriter(LineSink& out, bool withFinals, ListingSink* listings)
+    : out_(out), withFinals_(withFinals), listings_(listings) {
     out_.writeLine(
         "lat\tlon\tcode\tname\turl\tglyph\ttype\tstatus\tfound\tdifficulty\tterrain\tsize\towner\t"
-        "parent\thint\tshort\tdates");
+        "parent\thint\tshort\tdates\tlastlogs\tcorrected\tnote\tlisting");
 }
 
 template <typename Append>
@@ -441,6 +455,33 @@ bool DetailedPoiRowWriter::writeRow(const Waypoint& waypoint) {
             }
         }
     });
+    const CacheListing* listing = isCacheGlyph(kind.glyph) ? waypoint.listing : nullptr;
+    field([&] {
+        // The last logs tell whether a cache is still there, before any listing is opened.
+        if (listing == nullptr) {
+            return;
+        }
+        std::size_t taken = 0;
+        for (const std::size_t index : logsNewestFirst(*listing)) {
+            if (taken++ == kLastLogs) {
+                break;
+            }
+            line_ += taken > 1 ? "," : "";
+            line_ += logKindOf(listing->logs[index].type);
+        }
+    });
+    field(text(listing != nullptr && hasCorrectedCoordinates(*listing) ? "1" : ""));
+    field([&] {
+        // A child waypoint's note says what to do there; a cache's is in its listing.
+        if (!isCacheGlyph(kind.glyph)) {
+            line_ += trimmed(waypoint.comment).empty() ? waypoint.description : waypoint.comment;
+        }
+    });
+    std::string reference;
+    if (listing != nullptr && listings_ != nullptr) {
+        reference = listings_->add(waypoint);
+    }
+    field(text(reference));
     out_.writeLine(line_);
     return true;
 }

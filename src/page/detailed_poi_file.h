@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "gpx/waypoint.h"
+#include "page/listing_file.h"
 #include "platform/line_sink.h"
 
 namespace tramkel {
@@ -18,6 +19,10 @@ struct WaypointKind {
 };
 
 WaypointKind kindOf(const Waypoint& waypoint);
+
+/// A type's words as the tables of types hold them: lower case, "-", "_" and blanks as one blank
+/// between words, none around them ("Didn't_find it " is "didn't find it").
+std::string wordsKey(std::string_view text);
 
 /// "archived", "disabled" or "available", as the cache extension says; archived wins.
 std::string_view statusOf(const Waypoint& waypoint);
@@ -37,8 +42,10 @@ void appendPlainText(std::string& out, std::string_view html);
 class DetailedPoiRowWriter {
   public:
     /// Writes the header row to `out`, which must outlive the writer. Without `withFinals`, final
-    /// locations get no row: a page on the web would give a puzzle's answer away.
-    DetailedPoiRowWriter(LineSink& out, bool withFinals);
+    /// locations get no row: a page on the web would give a puzzle's answer away. Each cache's
+    /// listing goes to `listings` (where given, which must outlive the writer too), and its row
+    /// refers to it.
+    DetailedPoiRowWriter(LineSink& out, bool withFinals, ListingSink* listings = nullptr);
 
     /// Writes the row of `waypoint` and returns true, or returns false for a final location that
     /// is left out.
@@ -50,6 +57,7 @@ class DetailedPoiRowWriter {
 
     LineSink& out_;
     bool withFinals_;
+    ListingSink* listings_;
     std::string line_;
 };
 

@@ -22,10 +22,11 @@ struct PoiLayerStatement {
 
     static PoiLayerStatement build(std::string_view layerTitle, std::string_view poiFileName);
 
-    /// The detailed map's line: the map script makes the layer from the POI file and the tracks.
+    /// The detailed map's line: the map script makes the layer from the POI file and the tracks,
+    /// and reads the caches' listings from the file `listingFileName` beside it (none if empty).
     static PoiLayerStatement buildDetailed(std::string_view layerTitle,
-                                           std::string_view poiFileName,
-                                           InterfaceLanguage language);
+                                           std::string_view poiFileName, InterfaceLanguage language,
+                                           std::string_view listingFileName = {});
 };
 
 /// The tracks and routes of a detailed map as lines of page script, kept until the page is
@@ -42,10 +43,12 @@ class TrackScriptLines {
     std::string text_;
 };
 
-/// What the detailed map adds to the page: its script and the tracks.
+/// What the detailed map adds to the page: its script, the tracks, and the OpenLayers it carries
+/// in place of the library the plain page loads.
 struct DetailedPageParts {
     std::span<const TextPiece> script;
     const TrackScriptLines& tracks;
+    std::span<const TextPiece> library;
 };
 
 /// What the page writer puts in place of the template's marker lines.

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/export_run.h"
 #include "page/single_file_assets.h"
+#include "platform/error.h"
 #include "support/export_request.h"
+#include "support/packed_page.h"
 #include "support/temp_dir.h"
 
 namespace tramkel {
@@ -56,22 +59,27 @@ std::string detailedScriptText() {
     return script;
 }
 
-// The single page carries what the two files hold: the rows for the map script, its tracks and
-// the script itself, and fetches neither the library nor the rows.
+// The single page carries what the two files hold: the rows for the map script (packed), the
+// listings, its tracks and the script itself, and fetches neither the library nor the rows.
 TEST_F(DetailedExport, SingleFileCarriesTheRowsTheTracksAndTheMapScript) {
     const ExportOutcome outcome = runExport(request(true, true));
     EXPECT_EQ(outcome.poiPath, "");
     EXPECT_FALSE(fs::exists(dir.file("gpx.txt")));
     const std::string page = readBytes(outcome.pagePath);
+    const std::string rows = test::carriedRows(page);
+    EXPECT_TRUE(rows.starts_with(
+        "lat\tlon\tcode\tname\turl\tglyph\ttype\tstatus\tfound\tdifficulty\tterrain\tsize\t"
+        "owner\tparent\thint\tshort\tdates\tlastlogs\tcorrected\tnote\tlisting\r\n"
+        "50.5\t7.25\tGC1\tPuzzle\t-\tmystery\tUnknown Cache\tavailable\tno\t-\t-\t-\t-\t-\t-\t-\t-"
+        "\t-\t-\t-\t0,0,"))
+        << rows;
+    EXPECT_NE(rows.find("\r\n51.5\t8\tFN1\t-\t-\tfinal\tFinal Location\t"), std::string::npos);
     EXPECT_NE(page.find("\r\nvar tramkel = tramkelDetailedMap(map, {title: \"Caches\", language: "
-                        "\"de\", poi: null, rows: [\r\n"
-                        "\"lat\\tlon\\tcode\\tname\\turl\\tglyph\\ttype\\tstatus\\tfound\\t"
-                        "difficulty\\tterrain\\tsize\\towner\\tparent\\thint\\tshort\\tdates\",\r\n"
-                        "\"50.5\\t7.25\\tGC1\\tPuzzle\\t-\\tmystery\\tUnknown Cache\\tavailable\\t"
-                        "no\\t-\\t-\\t-\\t-\\t-\\t-\\t-\\t-\",\r\n"),
+                        "\"de\", poi: null, rows: null, tracks: tramkelTracks, "
+                        "packedRows: \"tramkel-rows\", listings: \"#tramkel-listings\"}); "
+                        "tramkelShowTilesForDisk(map);\r\n"),
               std::string::npos);
-    EXPECT_NE(page.find("\"51.5\\t8\\tFN1\\t-\\t-\\tfinal\\tFinal Location\\t"), std::string::npos);
-    EXPECT_NE(page.find("\r\n\t\t\t], tracks: tramkelTracks}); tramkelShowTilesForDisk(map);\r\n"),
+    EXPECT_NE(page.find("<script type=\"application/octet-stream\" id=\"tramkel-listings-0\">"),
               std::string::npos);
     EXPECT_NE(page.find("\r\nvar tramkelTracks = [\r\n"
                         "{name: \"Walk\", route: false, points: [7.2,50.4, 7.22,50.45]},\r\n"
@@ -111,7 +119,8 @@ TEST_F(DetailedExport, LeavesFinalLocationsOutOfTheRowsTheCountAndTheView) {
         EXPECT_EQ(outcome.summary.waypointCount, c.count);
         EXPECT_EQ(outcome.summary.finalLocationsLeftOut, c.withFinals ? 0u : 1u);
         const std::string page = readBytes(outcome.pagePath);
-        const std::string rows = c.singleFile ? page : readBytes(outcome.poiPath);
+        const std::string rows =
+            c.singleFile ? test::carriedRows(page) : readBytes(outcome.poiPath);
         EXPECT_EQ(rows.find("FN1") != std::string::npos, c.withFinals);
         EXPECT_NE(rows.find("PK1"), std::string::npos);
         EXPECT_NE(page.find(c.bounds), std::string::npos);
@@ -119,6 +128,61 @@ TEST_F(DetailedExport, LeavesFinalLocationsOutOfTheRowsTheCountAndTheView) {
             EXPECT_NE(page.find("\r\n var lat=50.55;\r\n var lon=7.275;\r\n"), std::string::npos);
         }
         fs::remove(dir.file("gpx.txt"));
+    }
+}
+
+// Two files bring a third: the listings, where each cache's row points at its own line. The run
+// puts it in place with the other two, so a run that fails keeps the earlier one as well.
+TEST_F(DetailedExport, TwoFilesWriteTheListingsBesideThemAndAFailedRunKeepsTheEarlierOnes) {
+    const ExportOutcome outcome = runExport(request(false, false));
+    EXPECT_EQ(outcome.listingsPath, dir.file("gpx.txt.listings.json"));
+    const std::string listings = readBytes(outcome.listingsPath);
+    EXPECT_TRUE(listings.starts_with("{\"code\":\"GC1\",\"name\":\"Puzzle\",")) << listings;
+    EXPECT_EQ(std::count(listings.begin(), listings.end(), '\n'), 1) << "one cache, one listing";
+    const std::string rows = readBytes(outcome.poiPath);
+    EXPECT_NE(rows.find("\t0," + std::to_string(listings.size() - 2) + "\r\n"), std::string::npos)
+        << rows;
+    EXPECT_NE(readBytes(outcome.pagePath).find(", listings: \"gpx.txt.listings.json\"});"),
+              std::string::npos);
+
+    ExportRequest broken = request(false, false);
+    writeBytes(gpxPath, "<gpx><wpt lat=\"1\" lon=\"2\"><name>GC2</name></wpt>");
+    EXPECT_THROW(runExport(broken), Error);
+    EXPECT_EQ(readBytes(outcome.listingsPath), listings);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"gpx.html", "gpx.txt", "gpx.txt.listings.json", "in.gpx"}));
+}
+
+// The listings file may not take the place of the page or of the GPX file.
+TEST_F(DetailedExport, RefusesAListingsFileThatWouldOverwriteAnotherFile) {
+    struct Case {
+        const char* gpx;
+        const char* page;
+        const char* poi;
+    };
+    for (const Case& c : {Case{"in.gpx", "gpx.txt.listings.json", "gpx.txt"},
+                          Case{"punkte.listings.json", "gpx.html", "punkte"}}) {
+        SCOPED_TRACE(c.page);
+        ExportRequest r = request(false, false);
+        r.gpxPaths = {dir.file(c.gpx)};
+        r.htmlName = c.page;
+        r.poiName = c.poi;
+        writeBytes(r.gpxPaths[0], kMysteryWithFinal);
+        writeBytes(dir.file(c.page), "page");
+        try {
+            runExport(r);
+            ADD_FAILURE() << "a file would be overwritten";
+        } catch (const Error& error) {
+            EXPECT_NE(std::string(error.what()).find("Listing-Datei"), std::string::npos)
+                << error.what();
+        }
+        EXPECT_EQ(readBytes(r.gpxPaths[0]), kMysteryWithFinal);
+        EXPECT_EQ(readBytes(dir.file(c.page)), "page");
     }
 }
 

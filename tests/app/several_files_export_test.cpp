@@ -137,7 +137,10 @@ TEST_F(SeveralFiles, ABrokenFileAmongSeveralCostsNothing) {
     writeBytes(dir.path() / "gut.gpx", kCaches);
     writeBytes(out / "gpx.txt", "old rows\r\n");
     writeBytes(out / "gpx.html", "old page\r\n");
-    writeZip(dir.path() / "kaputt.zip", {{"a.gpx", "<gpx><wpt lat=\"1\" lon=\"2\"></gpx>"}});
+    // Named in CP437, as older zips name their entries: "Grüße.gpx".
+    writeZip(dir.path() / "kaputt.zip", {{"Gr\x81\xE1"
+                                          "e.gpx",
+                                          "<gpx><wpt lat=\"1\" lon=\"2\"></gpx>", false, true}});
     writeZip(dir.path() / "leer.zip", {{"a.txt", "x"}});
     writeBytes(dir.path() / "keins.zip", kCaches);
     const struct {
@@ -145,7 +148,7 @@ TEST_F(SeveralFiles, ABrokenFileAmongSeveralCostsNothing) {
         std::string expected;
     } cases[] = {
         {"kaputt.zip",
-         "Die Datei a.gpx in " + dir.file("kaputt.zip") + " ist keine gültige GPX-Datei: "},
+         "Die Datei Grüße.gpx in " + dir.file("kaputt.zip") + " ist keine gültige GPX-Datei: "},
         {"leer.zip", "Die Datei " + dir.file("leer.zip") + " enthält keine GPX-Datei"},
         {"keins.zip", "Die Datei " + dir.file("keins.zip") +
                           " kann nicht entpackt werden. Das ist kein ZIP-Archiv"},

@@ -11,7 +11,7 @@ const path = require('node:path');
 const h = require('./harness');
 const fs = require('node:fs');
 const http = require('node:http');
-const { columns, poiRow, writeDetailedPage } = require('./detailed_page');
+const { columns, poiRow, writeDetailedPage, settled } = require('./detailed_page');
 const fixture = require('./fixtures/detailed');
 
 const classes = ['traditional', 'multi', 'mystery', 'virtual', 'event', 'lab', 'other'];
@@ -22,9 +22,46 @@ function isChild(cache) {
     return childKinds.includes(cache.glyph);
 }
 
+/// Runs in the page before its scripts: notes each text drawn on a canvas, and for each image
+/// address made of a canvas the part of another canvas that was copied into it, so that
+/// tramkelTextDrawnIn(address) tells the text a glyph's image shows.
+function recordTextsDrawn() {
+    const texts = [];
+    const copied = new Map();
+    const addresses = new Map();
+    const context = CanvasRenderingContext2D.prototype;
+    const { fillText, drawImage } = context;
+    context.fillText = function (text, x, y, ...rest) {
+        const at = this.getTransform().transformPoint(new DOMPoint(x, y));
+        texts.push({ canvas: this.canvas, text: String(text), x: at.x, y: at.y });
+        return fillText.call(this, text, x, y, ...rest);
+    };
+    context.drawImage = function (source, ...rest) {
+        if (rest.length === 8 && source instanceof HTMLCanvasElement) {
+            const [x, y, width, height] = rest;
+            copied.set(this.canvas, { canvas: source, x, y, width, height });
+        }
+        return drawImage.call(this, source, ...rest);
+    };
+    const { toDataURL } = HTMLCanvasElement.prototype;
+    HTMLCanvasElement.prototype.toDataURL = function (...rest) {
+        const address = toDataURL.apply(this, rest);
+        if (copied.has(this)) {
+            addresses.set(address, copied.get(this));
+        }
+        return address;
+    };
+    window.tramkelTextDrawnIn = (address) => {
+        const part = addresses.get(address);
+        return part ? texts.filter((t) => t.canvas === part.canvas && t.x >= part.x &&
+            t.x < part.x + part.width && t.y >= part.y && t.y < part.y + part.height)
+            .map((t) => t.text).join('') : null;
+    };
+}
+
 /// Writes a detailed page of `caches` and `tracks` and opens it `via` 'http' or 'disk'.
 function detailedSession({ via = 'http', web, language = 'en', singleFile = false,
-    caches = fixture.caches, tracks = fixture.tracks, boundsFromWaypoints = true } = {}) {
+    caches = fixture.caches, tracks = fixture.tracks, boundsFromWaypoints = true, init } = {}) {
     const session = {};
     before(async () => {
         session.dir = h.makeTempDir();
@@ -38,7 +75,7 @@ function detailedSession({ via = 'http', web, language = 'en', singleFile = fals
         }
         session.browser = await h.launchBrowser();
         Object.assign(session, await h.openPage(session.browser, session.address,
-            { build: 'full', localOrigin: session.server?.origin, web,
+            { build: 'full', localOrigin: session.server?.origin, web, init,
                 viewport: { width: 1000, height: 700 } }));
         await settled(session.page);
     });
@@ -48,16 +85,6 @@ function detailedSession({ via = 'http', web, language = 'en', singleFile = fals
         h.removeDir(session.dir);
     });
     return session;
-}
-
-/// Waits until the caches are on the map and the view no longer moves.
-async function settled(page) {
-    await page.waitForFunction(() => {
-        const layer = window.map && map.layers.find((l) => l.tramkel);
-        return layer && layer.features.length > 0 && !map.panTween?.playing &&
-            !map.zoomTween?.playing;
-    });
-    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
 }
 
 /// Shows `code`'s position at `zoom` (no animation) and returns what the layer then holds.
@@ -180,7 +207,7 @@ async function legendImages(page, selectorPrefix, kinds) {
 }
 
 describe('the detailed map over HTTP', () => {
-    const session = detailedSession();
+    const session = detailedSession({ init: recordTextsDrawn });
 
     it('gives every class and every kind of child waypoint a glyph of its own shape and colour',
         async () => {
@@ -252,13 +279,16 @@ describe('the detailed map over HTTP', () => {
         }
         assert.deepEqual(far.filter((f) => f.kind === 'child' || f.kind === 'line'), [],
             'no child waypoints from afar');
-        const counts = await session.page.evaluate(() => {
+        // The number a group shows is the one drawn into its glyph, not the one it carries.
+        const numbers = await session.page.evaluate(() => {
             const layer = map.layers.find((l) => l.tramkel);
             return layer.features.filter((f) => f.tramkel.cluster).map((f) =>
-                [f.attributes.count, layer.tramkel.glyph(f)]);
+                ({ members: String(f.cluster.length),
+                    drawn: window.tramkelTextDrawnIn(layer.tramkel.glyph(f)) }));
         });
-        const imageOf = new Map(counts);
-        assert.equal(new Set(imageOf.values()).size, imageOf.size, 'each count draws its own number');
+        for (const { members, drawn } of numbers) {
+            assert.equal(drawn, members, 'a group shows how many caches it holds');
+        }
 
         const biggest = clusters.reduce((a, b) => (a.count >= b.count ? a : b));
         await session.page.mouse.click(biggest.x, biggest.y);
@@ -526,7 +556,8 @@ describe('the detailed map over HTTP', () => {
     });
 
     // The library's own reader, styles off, is the oracle: where each row lands and which
-    // attributes it gets. (Its one refusal, a column named "image", throws without styles.)
+    // attributes it gets. (Its one refusal, a column named "image", throws without styles.) The
+    // page carries no reader of the library's: the full build reads in a page of its own.
     it('reads POI rows as the library\'s text format does', async () => {
         const texts = [
             // placeholders, empty fields, fields beyond the header, a row with only "lat", a row
@@ -547,13 +578,10 @@ describe('the detailed map over HTTP', () => {
                 '50\t7\tT\tD\tauto\tx.png\t1,2\t3,4\n',
             '# only a comment\n',
         ];
-        const read = await session.page.evaluate(async (all) => {
-            const layer = map.layers.find((l) => l.tramkel);
-            const format = new OpenLayers.Format.Text({ extractStyles: false,
-                externalProjection: map.displayProjection, internalProjection: map.getProjectionObject() });
+        const seen = (features, ours) => {
             // what the map takes of a row as it is read: a placeholder stands for nothing
             const given = (value) => (value === undefined || value === '-' ? '' : value);
-            const seen = (features, ours) => features.map((f) => {
+            return features.map((f) => {
                 const attributes = { ...f.attributes };
                 if (ours) {
                     delete attributes.kind;
@@ -562,17 +590,32 @@ describe('the detailed map over HTTP', () => {
                     : [given(attributes.code), given(attributes.name), given(attributes.size).toLowerCase()];
                 return [f.geometry.x, f.geometry.y, attributes, taken];
             });
+        };
+        const ours = await session.page.evaluate(async ([all, see]) => {
+            const layer = map.layers.find((l) => l.tramkel);
             const results = [];
             for (const text of all) {
-                const ours = await new Promise((resolve) => layer.tramkel.readRows(text, resolve));
-                results.push({ ours: seen(ours, true), library: seen(format.read(text), false) });
+                const features = await new Promise((resolve) => layer.tramkel.readRows(text, resolve));
+                results.push(eval(see)(features, true));
             }
             return results;
-        }, texts);
-        for (const [i, { ours, library }] of read.entries()) {
-            assert.deepEqual(ours, library, texts[i]);
+        }, [texts, seen.toString()]);
+        const oracle = await session.page.context().newPage();
+        try {
+            await oracle.addScriptTag({ path: path.join(h.config.openLayersDir, 'OpenLayers.js') });
+            const library = await oracle.evaluate(([all, see]) => {
+                const format = new OpenLayers.Format.Text({ extractStyles: false,
+                    externalProjection: new OpenLayers.Projection('EPSG:4326'),
+                    internalProjection: new OpenLayers.Projection('EPSG:900913') });
+                return all.map((text) => eval(see)(format.read(text), false));
+            }, [texts, seen.toString()]);
+            for (const [i, features] of ours.entries()) {
+                assert.deepEqual(features, library[i], texts[i]);
+            }
+        } finally {
+            await oracle.close();
         }
-        assert.deepEqual(read.map((r) => r.ours.length), [4, 2, 3, 2, 3, 1, 0]);
+        assert.deepEqual(ours.map((r) => r.length), [4, 2, 3, 2, 3, 1, 0]);
     });
 
     it('asks the web for nothing else and raises no error', () => {
@@ -581,6 +624,33 @@ describe('the detailed map over HTTP', () => {
         assert.deepEqual(session.problems.consoleErrors, []);
         assert.deepEqual(session.problems.dialogs, []);
     });
+});
+
+// A name with markup that is also a link: the link's text must be the name as text. An address
+// of another scheme, even one without the blank that would fail it first, becomes no link.
+describe('cache names with markup and the addresses they link to', () => {
+    const linked = { lat: 50.9300, lon: 6.9500, code: 'GCLINK1',
+        name: '<img src=x onerror="window.tramkelInjected = \'linked\'">Tom & <b>Jerry</b>',
+        url: 'https://coord.info/GCLINK1', glyph: 'traditional', type: 'Traditional Cache',
+        status: 'available', found: 'no' };
+    const scripted = { lat: 50.9330, lon: 6.9600, code: 'GCJSURL', name: 'Script <i>address</i>',
+        url: 'javascript:window.tramkelInjected=\'url\'', glyph: 'multi', type: 'Multi-cache',
+        status: 'available', found: 'no' };
+    const session = detailedSession({ caches: [linked, scripted], tracks: [] });
+
+    for (const [cache, link] of [[linked, { href: linked.url, target: '_blank' }], [scripted, null]]) {
+        it(`shows the name of ${cache.code} as text, ${link ? 'linked' : 'with no link'}`, async () => {
+            const page = session.page;
+            await view(page, 16, cache.code);
+            await clickCache(page, cache.code);
+            const popup = await popupShown(page);
+            assert.deepEqual({ heading: popup.heading, link: popup.link, images: popup.images.length },
+                { heading: cache.name, link, images: 1 });
+            assert.ok(!popup.tags.includes('B') && !popup.tags.includes('I'), popup.tags.join());
+            assert.equal(await page.evaluate(() => window.tramkelInjected), undefined);
+            await page.evaluate(() => map.layers.find((l) => l.tramkel).tramkel.closePopup(true));
+        });
+    }
 });
 
 describe('the detailed map in German', () => {

@@ -55,6 +55,14 @@ said="$(wine "$folder\\tramkel-export.exe" --dir "$(winepath -w "$out")" --lang 
     "$(winepath -w "$fixture")" | tr -d '\r')" || fail "the installed tramkel-export.exe failed"
 [ "$said" = "2 Waypoint(s) exported." ] || fail "the installed tramkel-export.exe said: $said"
 grep -q $'^50.25\t8.3\t' "$out/gpx.txt" || fail "no POI row for GC2 in $out/gpx.txt"
+# A zip beside a GPX file, as a pocket query comes: the same two caches, read once.
+cp "$fixture" "$scratch/1234567_Test.gpx"
+(cd "$scratch" && zip -q 1234567_Test.zip 1234567_Test.gpx)
+said="$(wine "$folder\\tramkel-export.exe" --dir "$(winepath -w "$out")" --lang en \
+    "$(winepath -w "$scratch/1234567_Test.zip")" "$(winepath -w "$fixture")" | tr -d '\r')" ||
+    fail "the installed tramkel-export.exe failed on a zip"
+[ "$said" = "2 Waypoint(s) exported. 2 files read, 2 duplicate(s) merged." ] ||
+    fail "the installed tramkel-export.exe said of a zip and a file: $said"
 
 # The uninstaller copies itself away and ends at once; its copy removes the folder.
 wine "$unix_folder/uninstall.exe" /S || fail "the uninstaller failed"

@@ -4,20 +4,27 @@
 // functions as it gives them (popup/popup.js, address.js, panel/panel.js, search/search.js,
 // position/position.js). A new part is a function of `page` called here in its place.
 //
-// options: title (the cache layer's), language ("de" or "en"), rows (the POI file's lines, for a
-// page that carries them) or poi (its address) with request (the page head's fetch of it, if
-// any), tracks ({name, route, points: [lon, lat, ...]}). The layer it returns carries in
-// layer.tramkel what the page and its tests call.
+// options: title (the cache layer's name, as markup: OpenLayers' layer switcher shows a name as
+// markup, so the page writer puts the user's title in with its markup characters as references),
+// language ("de" or "en"), rows (the POI file's lines, for a page that carries them) or poi (its
+// address) with request (the page head's fetch of it, if any) or packedRows (the id of the
+// element in which a single page carries them packed), tracks ({name, route, points: [lon, lat,
+// ...]}), listings (the listings' file or "#id" of their packed blocks, see listings.js; null for
+// none). The layer it returns carries in layer.tramkel what the page and its tests call;
+// page.listings loads a cache's listing.
 
 function tramkelDetailedMap(map, options) {
 	var c = defineClasses();
+	dropLibraryControls(map);
 	var page = {map: map, options: options, data: null};
 	// The POI file is asked for first, where the page's head has not asked already: it
 	// travels while the layers and the panel are made. Its rows come in later tasks, after
 	// the page has set its view, and `rowsArrived` (below) shows them.
 	var rowsArrived = null;
-	if (!options.rows && options.poi) {
-		requestRows(options.poi, options.request || null, map.displayProjection,
+	// Rows a single page carries packed come as the answer to a request for the POI file.
+	var request = options.packedRows ? carriedRows(options.packedRows) : options.request || null;
+	if (!options.rows && (options.poi || request)) {
+		requestRows(options.poi, request, map.displayProjection,
 			map.getProjectionObject(), function (features) {
 				rowsArrived(features);
 			});
@@ -27,6 +34,10 @@ function tramkelDetailedMap(map, options) {
 	addPageSettings();
 
 	page.data = prepare([]);
+	page.listings = makeListings({source: options.listings || null, reference: function (code) {
+		var feature = page.data.byCode.get(String(code).toUpperCase());
+		return feature ? feature.attributes.listing : null;
+	}});
 	// What the address asked for when the page opened, before the page's own moves rewrite it.
 	var openingView = readAddress(map);
 
@@ -45,6 +56,9 @@ function tramkelDetailedMap(map, options) {
 	addPanel(page);
 	addSearch(page);
 	addPosition(page);
+	addFilterLine(page);
+	addLayout(page);
+	addKeyboard(page);
 
 	// ---- The rows ----
 
@@ -66,7 +80,7 @@ function tramkelDetailedMap(map, options) {
 		if (!view.centre) {
 			openOnCaches(page);
 		}
-		if (view.centre || view.cache) {
+		if (view.centre || view.cache || view.layer || view.filter !== undefined) {
 			page.applyAddress(view);
 		} else {
 			page.writeAddress();
@@ -82,7 +96,7 @@ function tramkelDetailedMap(map, options) {
 
 	if (options.rows) {
 		showText(options.rows.join("\r\n") + "\r\n");
-	} else if (options.poi) {
+	} else if (options.poi || request) {
 		page.fillPanel();
 		rowsArrived = function (features) {
 			if (features) {
@@ -105,7 +119,11 @@ function tramkelDetailedMap(map, options) {
 		wayTo: function (feature) { return page.wayTo(feature); },
 		panel: page.panel,
 		tracks: trackLayer,
+		listings: page.listings,
 		popup: function () { return page.popup; },
+		// the side box: content in it beside the map, or over it on a phone (layout.js)
+		showSide: page.showSide,
+		hideSide: page.hideSide,
 		glyph: function (feature) { return glyphOf(feature, false).url(); },
 		// the features the map would make of a POI text, to `done`
 		readRows: function (text, done) {

@@ -43,8 +43,8 @@ function checkbox(label, image, checked, onchange) {
 	return {item: item, box: box};
 }
 
-// Builds the panel into the page and gives the page page.panel, page.filters and
-// page.fillPanel, which fills the legend for the rows of page.data.
+// Builds the panel into the page and gives the page page.panel, page.filters, page.fillPanel,
+// which fills the legend for the rows of page.data, and page.setFilters.
 function addPanel(page) {
 	var map = page.map;
 	var texts = page.texts;
@@ -139,6 +139,8 @@ function addPanel(page) {
 		var body = panel.body;
 		body.textContent = "";
 		var boxes = panel.boxes = {classes: {}, children: {}, states: {}, sizes: Object.create(null)};
+		// the cache layer's title, which the library's layer switcher showed before
+		body.appendChild(element("h2", "tramkelTitle", page.options.title));
 		var kinds = legendKinds(page.data);
 		if (page.data.caches.length || page.data.children.length) {
 			fillCacheLegend(body, boxes, kinds);
@@ -212,6 +214,8 @@ function addPanel(page) {
 			kinds.sizes.forEach(function (s) {
 				var box = checkbox(s ? sizeName(s, texts) : texts.sizeNone, null, filters.sizes[s] !== false,
 					function () { filters.sizes[s] = box.box.checked; applyFilters(page); });
+				// a size may read like a type ("Andere"): its box says it is a size
+				box.box.setAttribute("aria-label", texts.size + ": " + (s ? sizeName(s, texts) : texts.sizeNone));
 				box.item.setAttribute("data-filter", "size:" + s);
 				boxes.sizes[s] = box.box;
 				body.appendChild(box.item);
@@ -230,16 +234,19 @@ function addPanel(page) {
 		});
 		var all = element("button", null, texts.showAll);
 		all.type = "button";
-		all.onclick = function () {
-			var every = allFilters();
-			Object.keys(every).forEach(function (k) { filters[k] = every[k]; });
-			fillPanel();
-			applyFilters(page);
-		};
+		all.onclick = function () { setFilters(allFilters()); };
 		body.appendChild(all);
 		body.appendChild(page.panel.count);
 	}
 
+	// The legend's boxes show `wanted` and the map the caches it lets through.
+	function setFilters(wanted) {
+		filters = page.filters = wanted;
+		fillPanel();
+		applyFilters(page);
+	}
+
 	page.panel = buildPanel();
 	page.fillPanel = fillPanel;
+	page.setFilters = setFilters;
 }
