@@ -6,6 +6,7 @@
 // cmake --build --preset default --target detailed-screenshot
 
 const h = require('./harness');
+const { openFromSearch } = require('./detailed_page');
 
 async function main(gpx, output, code) {
     const dir = h.makeTempDir();
@@ -21,8 +22,7 @@ async function main(gpx, output, code) {
         await page.waitForFunction(() => map.layers.some((l) => l.tramkel && l.features.length > 0));
         // The search box as a user would use it; then a little farther out, so that neighbours,
         // child waypoints and groups show around the open popup.
-        await page.fill('.tramkelBar input', code);
-        await page.press('.tramkelBar input', 'Enter');
+        await openFromSearch(page, code);
         await page.evaluate(() => {
             const popup = map.popups[0];
             map.setCenter(popup.lonlat, 15);
