@@ -1,5 +1,6 @@
 #include "platform/file_reader.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/system.h"
@@ -12,6 +13,19 @@ Error fileTooLargeError(const std::string& path, std::uint64_t size) {
                      "Sie ist " + std::to_string((size + kMegabyte - 1) / kMegabyte) +
                          " MB groß; tramkel kann höchstens " +
                          std::to_string(largestReadableFile() / kMegabyte) + " MB einlesen");
+}
+
+void appendWithin(std::string& content, std::string_view piece, std::uint64_t limit) {
+    const std::size_t needed = content.size() + piece.size();
+    if (needed > content.capacity()) {
+        // A fresh string takes exactly the capacity it is given.
+        std::string larger;
+        larger.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(
+            limit, std::max(needed, content.capacity() + content.capacity() / 2))));
+        larger.append(content);
+        content.swap(larger);
+    }
+    content.append(piece);
 }
 
 SharedReadFile::SharedReadFile(SharedReadFile&& other) noexcept

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/error.h"
 
@@ -26,6 +27,11 @@ std::string readWholeFile(const std::string& path, std::uint64_t limit);
 inline std::string readWholeFile(const std::string& path) {
     return readWholeFile(path, largestReadableFile());
 }
+
+/// Appends `piece` to `content`, which the caller keeps within `limit` bytes. A string that grows
+/// itself doubles, and would take up to twice the limit for a content near it: the content grows
+/// by half instead, and never takes more than `limit` bytes of memory.
+void appendWithin(std::string& content, std::string_view piece, std::uint64_t limit);
 
 /// The failure of reading a file of `size` bytes, larger than largestReadableFile(): "Datei … kann
 /// nicht gelesen werden. Sie ist … MB groß; tramkel kann höchstens … MB einlesen".

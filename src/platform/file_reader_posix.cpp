@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/error.h"
 #include "platform/file_kind_posix.h"
@@ -113,17 +114,8 @@ std::string readWholeFile(const std::string& path, std::uint64_t limit) {
         if (needed > limit) {
             throw fileTooLargeError(path, needed);
         }
-        if (needed > content.capacity()) {
-            // The file grew while it was read. A string that grows itself doubles, and would take
-            // up to twice the limit for a file near it: the content grows by half instead, and
-            // never past the limit. A fresh string takes exactly the capacity it is given.
-            std::string larger;
-            larger.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(
-                limit, std::max(needed, content.capacity() + content.capacity() / 2))));
-            larger.append(content);
-            content.swap(larger);
-        }
-        content.append(piece.get(), static_cast<std::size_t>(got));
+        // Beyond the room made ahead only when the file grew while it was read.
+        appendWithin(content, std::string_view(piece.get(), static_cast<std::size_t>(got)), limit);
     }
     return content;
 }

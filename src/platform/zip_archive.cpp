@@ -268,7 +268,8 @@ std::string ZipArchive::readUpTo(const ZipEntry& entry, std::uint64_t limit, boo
             throw failure("Entpackt ist er größer als die " + std::to_string(limit / kMegabyte) +
                           " MB, die tramkel höchstens einlesen kann");
         }
-        content.append(piece.get(), static_cast<std::size_t>(got));
+        // The archive may declare less than the entry holds.
+        appendWithin(content, std::string_view(piece.get(), static_cast<std::size_t>(got)), limit);
     }
 }
 

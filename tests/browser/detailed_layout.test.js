@@ -282,6 +282,18 @@ describe('the detailed map by keyboard alone', () => {
         assert.equal(await page.evaluate(() => document.querySelector('.tramkelBody').hidden), true);
         assert.equal((await focused(page)).name, 'Legend and filters');
 
+        // with the search's list of matches open, Escape closes that list and leaves the legend
+        await page.keyboard.press('Enter');
+        await page.fill('.tramkelBar input', '');
+        await page.keyboard.type('GC');
+        await page.waitForFunction(() =>
+            document.querySelector('.tramkelBar input').getAttribute('aria-expanded') === 'true');
+        await page.keyboard.press('Escape');
+        assert.deepEqual(await page.evaluate(() => [document.querySelector('.tramkelBody').hidden,
+            document.querySelector('.tramkelBar input').getAttribute('aria-expanded')]), [false, 'false']);
+        await page.keyboard.press('Escape');
+        assert.equal(await page.evaluate(() => document.querySelector('.tramkelBody').hidden), true);
+
         await tabTo(page, 'Base map');
         await page.keyboard.press('ArrowDown');
         await page.waitForFunction(() => map.baseLayer.name === 'OpenTopoMap');

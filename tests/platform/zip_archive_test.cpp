@@ -145,9 +145,15 @@ TEST(ZipArchive, StopsInflatingAtTheLimitWhateverSizeTheArchiveDeclares) {
             failureOf([&] { archive.read(archive.entries().at(0), 1000 * 1000); });
         EXPECT_EQ(message, "Der Eintrag „bomb.gpx“ der Datei " + dir.file(name) + tooLarge);
     }
-    // Within the limit it is read whole.
-    const ZipArchive archive(dir.file("bomb.zip"));
-    EXPECT_EQ(archive.read(archive.entries().at(0), zeros.size()).size(), zeros.size());
+    // Within the limit it is read whole, and never takes more memory than the limit, even when
+    // the archive declares less than it holds and the content must grow as it inflates.
+    for (const char* name : {"bomb.zip", "lying.zip"}) {
+        SCOPED_TRACE(name);
+        const ZipArchive archive(dir.file(name));
+        const std::string content = archive.read(archive.entries().at(0), zeros.size());
+        EXPECT_EQ(content, zeros);
+        EXPECT_LE(content.capacity(), zeros.size());
+    }
 }
 
 }  // namespace

@@ -306,6 +306,10 @@ function addLayout(page) {
 	// The room a popup may take, with the map's padding for popups set to it; where the open
 	// legend leaves too little, it closes first.
 	page.popupRoom = function () {
+		// A pan still under way would carry the popup past the room it is measured for.
+		if (map.panTween && map.panTween.playing) {
+			map.panTween.stop();
+		}
 		var free = room();
 		// On a phone the sheet takes the room a popup needs; beside the legend on a wider
 		// screen the room may be too narrow.

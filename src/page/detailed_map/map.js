@@ -4,9 +4,8 @@
 // functions as it gives them (popup/popup.js, address.js, panel/panel.js, search/search.js,
 // position/position.js). A new part is a function of `page` called here in its place.
 //
-// options: title (the cache layer's name, as markup: OpenLayers' layer switcher shows a name as
-// markup, so the page writer puts the user's title in with its markup characters as references),
-// language ("de" or "en"), rows (the POI file's lines, for a page that carries them) or poi (its
+// options: title (the cache layer's name as the user typed it: the page shows it as text, and
+// the library's layer switcher, which would read it as markup, goes first), language ("de" or "en"), rows (the POI file's lines, for a page that carries them) or poi (its
 // address) with request (the page head's fetch of it, if any) or packedRows (the id of the
 // element in which a single page carries them packed), tracks ({name, route, points: [lon, lat,
 // ...]}), listings (the listings' file or "#id" of their packed blocks, see listings.js; null for
