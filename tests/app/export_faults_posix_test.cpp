@@ -380,29 +380,55 @@ TEST_F(Faults, GpxTextThatEndsTheRun) {
 
 // The run waits for a large GPX file's text while the output folder is removed: whichever step
 // finds the folder gone fails, and nothing is left anywhere.
+// The folder goes while the run has something open in it. Whether the remover sees that before
+// the run has ended is the scheduler's choice, so runs are made anew, each into its folder made
+// again, until one lost its folder part-way: a run that ended first has only its success to
+// tell, and the files it left may well be gone with the folder.
 TEST_F(Faults, OutputFolderRemovedDuringTheRun) {
     gpx = gpxWithWaypoints(100000);
     writeBytes(gpxPath, gpx);
-    std::atomic<bool> done = false;
-    std::thread remover([&] {
-        // The folder goes as soon as the run has opened anything in it.
-        const std::string prefix = out.string();
-        while (!done) {
-            for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
-                std::error_code error;
-                if (fs::read_symlink(entry.path(), error).string().starts_with(prefix)) {
-                    fs::remove_all(out, error);
-                    return;
+    bool lostPartWay = false;
+    for (int attempt = 0; attempt < 50 && !lostPartWay; ++attempt) {
+        fs::create_directories(out);
+        std::atomic<bool> done = false;
+        std::atomic<bool> removed = false;
+        std::thread remover([&] {
+            const std::string prefix = out.string();
+            while (!done) {
+                for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+                    std::error_code error;
+                    if (fs::read_symlink(entry.path(), error).string().starts_with(prefix)) {
+                        // A name the run puts in the folder meanwhile lets one removal fail.
+                        for (int again = 0; again < 1000 && fs::exists(out, error); ++again) {
+                            fs::remove_all(out, error);
+                        }
+                        removed = true;
+                        return;
+                    }
                 }
             }
+        });
+        RecordingUi ui(request);
+        std::string message;
+        try {
+            runExportCommand(request, ui);
+        } catch (const Error& error) {
+            message = error.what();
         }
-    });
-    const std::string message = failure();
-    done = true;
-    remover.join();
-    EXPECT_TRUE(message.starts_with("Datei " + out.string() + "/")) << message;
-    EXPECT_TRUE(message.ends_with(std::strerror(ENOENT))) << message;
-    EXPECT_FALSE(fs::exists(out));
+        done = true;
+        remover.join();
+        EXPECT_EQ(readBytes(gpxPath), gpx) << "the GPX file was changed";
+        if (message.empty()) {
+            continue;
+        }
+        lostPartWay = true;
+        EXPECT_TRUE(removed) << message;
+        EXPECT_TRUE(ui.events.empty()) << ui.events.front();
+        EXPECT_TRUE(message.starts_with("Datei " + out.string() + "/")) << message;
+        EXPECT_TRUE(message.ends_with(std::strerror(ENOENT))) << message;
+        EXPECT_FALSE(fs::exists(out));
+    }
+    EXPECT_TRUE(lostPartWay) << "no run lost its folder part-way";
 }
 
 // Output names that stand for something that cannot be replaced by a file are refused before
