@@ -348,7 +348,9 @@ TEST(PreviewLifetime, StopsListeningWhenDestroyed) {
 }
 
 // While a run replaces the two files, every answer is the earlier file or the new one, whole:
-// never a file cut off, never one the run has not finished.
+// never a file cut off, never one the run has not finished. How many answers fall within one run
+// is the scheduler's choice, so runs follow one another, each replacing the files again with the
+// same new bytes, until enough answers came while runs went on.
 TEST_F(Preview, AnswersTheEarlierOrTheNewFileWholeWhileARunReplacesThem) {
     std::string gpx = "<gpx>";
     for (int i = 0; i < 40000; ++i) {
@@ -358,28 +360,34 @@ TEST_F(Preview, AnswersTheEarlierOrTheNewFileWholeWhileARunReplacesThem) {
     writeBytes(dir.file("in.gpx"), gpx + "</gpx>");
     const ExportRequest request = test::defaultRequest(dir.file("in.gpx"), dir.path().string());
 
+    constexpr int kAnswersWanted = 20;
+    std::atomic<bool> enough = false;
     std::atomic<bool> ended = false;
-    std::thread run([&] {
-        try {
-            runExport(request);
-        } catch (const std::exception& failure) {
-            ADD_FAILURE() << failure.what();
+    std::thread runs([&] {
+        for (int run = 0; run < 200 && !enough; ++run) {
+            try {
+                runExport(request);
+            } catch (const std::exception& failure) {
+                ADD_FAILURE() << failure.what();
+                break;
+            }
         }
         ended = true;
     });
     std::set<std::string> pages, pois;
     int answers = 0;
-    do {
+    while (!ended && answers < kAnswersWanted) {
         for (auto [path, seen] : {std::pair{"/gpx.html", &pages}, std::pair{"/gpx.txt", &pois}}) {
             if (const auto got = get(path); got && got->status == 200) {
                 seen->insert(got->body);
                 ++answers;
             }
         }
-    } while (!ended);
-    run.join();
+    }
+    enough = true;
+    runs.join();
 
-    EXPECT_GT(answers, 2);
+    EXPECT_GE(answers, kAnswersWanted) << "answers while 200 runs went on";
     const std::set<std::string> pageVersions{kPage, readBytes(dir.file("gpx.html"))};
     const std::set<std::string> poiVersions{kPoi, readBytes(dir.file("gpx.txt"))};
     EXPECT_TRUE(
