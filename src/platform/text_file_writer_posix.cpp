@@ -136,7 +136,12 @@ TextFileWriter::TextFileWriter(std::string path) : path_(std::move(path)) {
     // when it is complete.
     fd_ = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-        const int error = errno;
+        // A folder removed since it was opened refuses such a file with EPERM on some file
+        // systems, which would tell the user of rights they lack rather than of the folder gone.
+        int error = errno;
+        if (struct stat folder{}; ::fstat(folder_, &folder) == 0 && folder.st_nlink == 0) {
+            error = ENOENT;
+        }
         discard();
         fail("erstellt", error);
     }
