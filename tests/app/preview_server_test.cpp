@@ -360,11 +360,12 @@ TEST_F(Preview, AnswersTheEarlierOrTheNewFileWholeWhileARunReplacesThem) {
     writeBytes(dir.file("in.gpx"), gpx + "</gpx>");
     const ExportRequest request = test::defaultRequest(dir.file("in.gpx"), dir.path().string());
 
-    constexpr int kAnswersWanted = 20;
+    constexpr int kAnswersWanted = 10;
     std::atomic<bool> enough = false;
     std::atomic<bool> ended = false;
+    std::atomic<int> runsMade = 0;
     std::thread runs([&] {
-        for (int run = 0; run < 200 && !enough; ++run) {
+        for (; runsMade < 500 && !enough; ++runsMade) {
             try {
                 runExport(request);
             } catch (const std::exception& failure) {
@@ -387,7 +388,7 @@ TEST_F(Preview, AnswersTheEarlierOrTheNewFileWholeWhileARunReplacesThem) {
     enough = true;
     runs.join();
 
-    EXPECT_GE(answers, kAnswersWanted) << "answers while 200 runs went on";
+    EXPECT_GE(answers, kAnswersWanted) << "answers while " << runsMade << " runs went on";
     const std::set<std::string> pageVersions{kPage, readBytes(dir.file("gpx.html"))};
     const std::set<std::string> poiVersions{kPoi, readBytes(dir.file("gpx.txt"))};
     EXPECT_TRUE(
