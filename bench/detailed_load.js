@@ -4,12 +4,16 @@
 // one headless Chromium: time until every cluster or glyph is drawn, one zoom step, a pan of
 // half a screen, the renderer's memory and the longest task. The detailed map runs a second time
 // with its tile layers laying out no tiles, as the floor draws none, and a third time with only
-// the first ten rows of its POI file: the part of its time that no row causes. The web answers
+// the first ten rows of its POI file: the part of its time that no row causes. The single file of
+// the detailed map runs beside them, over HTTP and from disk. With TRAMKEL_EXPORT_BEFORE (an
+// earlier build's tramkel-export, see browser_bench.sh --before) its two files and single file
+// run in the same rounds too. The web answers
 // from stand-ins on this machine (OpenLayers' minified build from Debian's copy, plain tiles).
 // Not a test: the numbers depend on the machine. Run it through bench/detailed_load.sh.
 //
 // Usage: node bench/detailed_load.js RUNS GPXFILE...     (environment as the browser tests have it)
 
+const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const h = require('../tests/browser/harness');
@@ -84,6 +88,7 @@ const pages = {
     // The same page with the first ten rows of its POI file only: what the library, the map and
     // one request cost before any row counts.
     few: detailedSteps,
+    single: detailedSteps,
     default: {
         drawn: (count) => {
             const layer = window.map && map.getLayersByClass('OpenLayers.Layer.Text')[0];
@@ -183,7 +188,7 @@ async function main([runsText, ...gpxFiles]) {
             const dir = h.makeTempDir();
             const server = await h.serveDirectory(dir);
             try {
-                for (const sub of ['detailed', 'few', 'default', 'floor']) {
+                for (const sub of ['detailed', 'few', 'default', 'floor', 'single']) {
                     fs.mkdirSync(path.join(dir, sub));
                 }
                 const message = await h.exportPage(gpx, path.join(dir, 'detailed'), { detailed: true });
@@ -194,13 +199,29 @@ async function main([runsText, ...gpxFiles]) {
                 const poiLines = fs.readFileSync(path.join(dir, 'detailed', 'gpx.txt'), 'utf8').split('\n');
                 fs.writeFileSync(path.join(dir, 'few', 'gpx.txt'), `${poiLines.slice(0, 11).join('\n')}\n`);
                 await h.exportPage(gpx, path.join(dir, 'default'), {});
+                await h.exportPage(gpx, path.join(dir, 'single'), { detailed: true, singleFile: true });
+                const singleFile = `file://${path.join(dir, 'single', 'gpx.html')}`;
                 const variants = [
                     ['floor', 'bare canvas (floor)', `${server.origin}/floor/gpx.html`],
                     ['detailed', 'detailed map', `${server.origin}/detailed/gpx.html`],
                     ['untiled', 'detailed map, tiles hidden', `${server.origin}/detailed/gpx.html`],
                     ['few', 'detailed map, first 10 caches only', `${server.origin}/few/gpx.html`],
+                    ['single', 'detailed map, single file over HTTP', `${server.origin}/single/gpx.html`],
+                    ['single', 'detailed map, single file from disk', singleFile],
                     ['default', 'default page', `${server.origin}/default/gpx.html`],
                 ];
+                const before = process.env.TRAMKEL_EXPORT_BEFORE;
+                if (before) {
+                    for (const [sub, options] of [['before', []], ['before-single', ['--single-file']]]) {
+                        fs.mkdirSync(path.join(dir, sub));
+                        execFileSync(before, ['--dir', path.join(dir, sub), '--detailed', ...options, gpx]);
+                    }
+                    variants.splice(2, 0, ['detailed', 'detailed map before', `${server.origin}/before/gpx.html`]);
+                    variants.splice(6, 0,
+                        ['single', 'detailed map before, single file over HTTP', `${server.origin}/before-single/gpx.html`],
+                        ['single', 'detailed map before, single file from disk',
+                            `file://${path.join(dir, 'before-single', 'gpx.html')}`]);
+                }
                 const results = variants.map(() => []);
                 // Alternating, so that a busy moment of the machine hits every page alike.
                 for (let run = 0; run < runs; ++run) {
@@ -209,7 +230,7 @@ async function main([runsText, ...gpxFiles]) {
                     }
                 }
                 const floorMedian = {};
-                variants.forEach(([kind, name], i) => {
+                variants.forEach(([kind, name, address], i) => {
                     const m = {};
                     for (const key of ['drawn', 'fromData', 'zoom', 'pan', 'memory', 'longest']) {
                         m[key] = median(results[i].map((r) => r[key]));

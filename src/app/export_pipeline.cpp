@@ -1,10 +1,12 @@
 #include "app/export_pipeline.h"
 
 #include <new>
+#include <optional>
 
 #include "gpx/extent.h"
 #include "gpx/waypoints.h"
 #include "page/detailed_poi_file.h"
+#include "page/listing_file.h"
 #include "page/page_writer.h"
 #include "page/poi_file.h"
 #include "page/single_file_page.h"
@@ -24,10 +26,18 @@ ExportSummary readInto(const GpxSource& source, const GpxReadOptions& options,
 }
 
 ExportSummary exportDetailedMap(const GpxSource& source, const ExportSettings& settings,
-                                LineSink* poi, LineSink& page) {
+                                LineSink* poi, LineSink& page, LineSink* listingFile) {
     // A single page keeps the rows until the page that carries them is written.
     CarriedPoiRows carried;
-    DetailedPoiRowWriter rows(settings.singleFile ? carried : *poi, settings.withFinals);
+    CarriedListings carriedListings;
+    std::optional<ListingFileWriter> listingWriter;
+    ListingSink* listings = nullptr;
+    if (settings.singleFile) {
+        listings = &carriedListings;
+    } else if (listingFile != nullptr) {
+        listings = &listingWriter.emplace(*listingFile);
+    }
+    DetailedPoiRowWriter rows(settings.singleFile ? carried : *poi, settings.withFinals, listings);
     TrackScriptLines tracks;
     Extent shownWaypoints;  // the centre and the count
     Extent shownPoints;     // the bounds: waypoints and track points
@@ -67,12 +77,14 @@ ExportSummary exportDetailedMap(const GpxSource& source, const ExportSettings& s
 
     const DetailedPageParts parts{detailedMapScript(), tracks};
     if (settings.singleFile) {
-        writeSingleFilePage(
-            page, SingleFilePageContent{settings.pageTitle, settings.layerTitle, carried, summary,
-                                        settings.language, &parts});
+        SingleFilePageContent content{
+            settings.pageTitle, settings.layerTitle, carried, summary, settings.language, &parts};
+        content.listings = &carriedListings;
+        writeSingleFilePage(page, content);
     } else {
         const PoiLayerStatement statement = PoiLayerStatement::buildDetailed(
-            settings.layerTitle, settings.poiName, settings.language);
+            settings.layerTitle, settings.poiName, settings.language,
+            listingFile != nullptr ? listingFileName(settings.poiName) : std::string());
         writePage(page,
                   PageContent{settings.pageTitle, statement, summary, settings.language, &parts});
     }
@@ -82,9 +94,9 @@ ExportSummary exportDetailedMap(const GpxSource& source, const ExportSettings& s
 }  // namespace
 
 ExportSummary exportGpx(const GpxSource& source, const ExportSettings& settings, LineSink* poi,
-                        LineSink& page) {
+                        LineSink& page, LineSink* listings) {
     if (settings.detailed) {
-        return exportDetailedMap(source, settings, poi, page);
+        return exportDetailedMap(source, settings, poi, page, listings);
     }
     GpxReadOptions options;
     options.decimalSeparator = settings.decimalSeparator;

@@ -26,10 +26,12 @@ struct ExportSettings {
 
 /// The whole export, from the text of `source` to the lines of the output: the POI file's lines to
 /// `poi` while the waypoints are read, then the page's lines to `page`. For a single-file page
-/// only `page` is written, and `poi` may be null. Returns the bounds, centre and count the page
-/// was written with. Throws Error on the first failure, which may come after some lines are
-/// written; a file too large for the memory left is named in the message.
+/// only `page` is written, and `poi` may be null. A detailed map of two files writes the caches'
+/// listings to `listings` (where given), the file listingFileName() names beside the POI file.
+/// Returns the bounds, centre and count the page was written with. Throws Error on the first
+/// failure, which may come after some lines are written; a file too large for the memory left is
+/// named in the message.
 ExportSummary exportGpx(const GpxSource& source, const ExportSettings& settings, LineSink* poi,
-                        LineSink& page);
+                        LineSink& page, LineSink* listings = nullptr);
 
 }  // namespace tramkel

@@ -1,9 +1,11 @@
 #include "app/export_run.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "app/export_pipeline.h"
+#include "page/listing_file.h"
 #include "platform/error.h"
 #include "platform/system.h"
 #include "platform/text_file_writer.h"
@@ -22,11 +24,23 @@ void refuseOverwritingInput(const char* what, const std::string& outputPath,
 
 /// Refuses output paths that would overwrite the input or each other before anything is created.
 void checkPathsApart(const std::string& gpxPath, const std::string& poiPath,
-                     const std::string& pagePath) {
+                     const std::string& pagePath, const std::string& listingsPath) {
     refuseOverwritingInput("POI-Datei", poiPath, gpxPath);
     refuseOverwritingInput("HTML-Datei", pagePath, gpxPath);
     if (sameFile(pagePath, poiPath)) {
         throw Error("HTML-Datei und POI-Datei sind dieselbe Datei: " + absolutePath(pagePath));
+    }
+    if (listingsPath.empty()) {
+        return;
+    }
+    refuseOverwritingInput("Listing-Datei", listingsPath, gpxPath);
+    if (sameFile(listingsPath, pagePath)) {
+        throw Error("HTML-Datei und Listing-Datei sind dieselbe Datei: " +
+                    absolutePath(listingsPath));
+    }
+    if (sameFile(listingsPath, poiPath)) {
+        throw Error("POI-Datei und Listing-Datei sind dieselbe Datei: " +
+                    absolutePath(listingsPath));
     }
 }
 
@@ -69,18 +83,33 @@ ExportOutcome runExport(const ExportRequest& request) {
         return outcome;
     }
     outcome.poiPath = outcome.outputDirectory + request.poiName;
-    checkPathsApart(request.gpxPath, outcome.poiPath, outcome.pagePath);
+    if (request.detailed) {
+        outcome.listingsPath = outcome.outputDirectory + listingFileName(request.poiName);
+    }
+    checkPathsApart(request.gpxPath, outcome.poiPath, outcome.pagePath, outcome.listingsPath);
 
-    // Both files are written beside the earlier ones and take their place only once both are
+    // The files are written beside the earlier ones and take their place only once all are
     // complete on the disk: a run that fails, or is killed, costs the user nothing of the map
-    // they had. Both names are checked before the GPX file is read.
+    // they had. Every name is checked before the GPX file is read.
+    std::optional<TextFileWriter> listings;
+    if (!outcome.listingsPath.empty()) {
+        listings.emplace(outcome.listingsPath);
+    }
     TextFileWriter poi(outcome.poiPath);
     TextFileWriter page(outcome.pagePath);
-    outcome.summary = exportGpx(source, settingsOf(request), &poi, page);
+    outcome.summary =
+        exportGpx(source, settingsOf(request), &poi, page, listings ? &*listings : nullptr);
+    if (listings) {
+        listings->finish();
+    }
     poi.finish();
     page.finish();
 
-    // The page is put in place last, so that it never refers to rows that are not there yet.
+    // The page is put in place last, so that it never refers to rows that are not there yet,
+    // and the rows after the listings they point into.
+    if (listings) {
+        listings->replace();
+    }
     poi.replace();
     page.replace();
     return outcome;

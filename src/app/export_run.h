@@ -31,12 +31,14 @@ struct ExportOutcome {
     std::string outputDirectory;  ///< ends with the directory separator
     std::string pagePath;
     std::string poiPath;  ///< empty for a single-file page
+    /// The detailed map's listings beside the POI file; empty for a single file or a plain page.
+    std::string listingsPath;
 };
 
-/// Writes the POI file and the page for `request`. Both replace the files of their names only
-/// when the whole run has succeeded, the POI file first. Throws Error on the first failure; the
-/// earlier files then stay as they were, no temporary file is left, and the GPX file is never
-/// written.
+/// Writes the POI file and the page for `request` (and a detailed map's listings beside them).
+/// Each replaces the file of its name only when the whole run has succeeded, the page last. Throws
+/// Error on the first failure; the earlier files then stay as they were, no temporary file is left,
+/// and the GPX file is never written.
 ExportOutcome runExport(const ExportRequest& request);
 
 /// "3 Wegpunkt(e) exportiert." or "3 Waypoint(s) exported.", followed by how many waypoints were

@@ -3,6 +3,8 @@
 #include <exception>
 #include <utility>
 
+#include "page/listing_file.h"
+
 namespace tramkel {
 
 PagePreview::PagePreview(StartServer startServer) : startServer_(std::move(startServer)) {}
@@ -21,7 +23,10 @@ std::string PagePreview::target(const ExportRequest& request, const ExportOutcom
     if (!server_) {
         return outcome.pagePath;
     }
-    server_->setFiles({request.htmlName, outcome.pagePath}, {request.poiName, outcome.poiPath});
+    server_->setFiles(
+        {request.htmlName, outcome.pagePath}, {request.poiName, outcome.poiPath},
+        {outcome.listingsPath.empty() ? std::string() : listingFileName(request.poiName),
+         outcome.listingsPath});
     return server_->addressOf(request.htmlName);
 }
 

@@ -147,6 +147,7 @@ struct PreviewServer::State {
     std::mutex filesLock;
     PreviewFile page;
     PreviewFile poi;
+    PreviewFile listings;
 
     /// The path and content type served under the decoded request path `path`.
     std::optional<std::pair<std::string, std::string>> fileAt(const std::string& path) {
@@ -160,6 +161,9 @@ struct PreviewServer::State {
         }
         if (!poi.name.empty() && name == poi.name) {
             return std::pair(poi.path, contentType("text/plain"));
+        }
+        if (!listings.name.empty() && name == listings.name) {
+            return std::pair(listings.path, contentType("application/json"));
         }
         return std::nullopt;
     }
@@ -240,10 +244,11 @@ int PreviewServer::port() const {
     return state_->port;
 }
 
-void PreviewServer::setFiles(PreviewFile page, PreviewFile poi) {
+void PreviewServer::setFiles(PreviewFile page, PreviewFile poi, PreviewFile listings) {
     const std::lock_guard lock(state_->filesLock);
     state_->page = std::move(page);
     state_->poi = std::move(poi);
+    state_->listings = std::move(listings);
 }
 
 std::string PreviewServer::addressOf(std::string_view name) const {

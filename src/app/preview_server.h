@@ -18,7 +18,8 @@ struct PreviewFile {
 ///
 /// Listens on 127.0.0.1 only, at a port the system picks, on a background thread, and answers
 /// each connection on a thread of its own, so that an idle one holds up nothing else. Answers GET
-/// and HEAD for exactly the two names given to setFiles(), reading the two known paths; every
+/// and HEAD for exactly the names given to setFiles(), reading the known paths (ranges of them
+/// too, as web servers answer them); every
 /// other request gets 404, and nothing from a request ever becomes a path. Requests whose Host
 /// header is not this server's own address and port are refused, so that no web site can reach
 /// the server by pointing a name of its own at 127.0.0.1.
@@ -34,8 +35,9 @@ class PreviewServer {
 
     int port() const;
 
-    /// Serves these two files from now on, in place of the earlier run's.
-    void setFiles(PreviewFile page, PreviewFile poi);
+    /// Serves these files from now on, in place of the earlier run's: the page, the POI file and
+    /// a detailed map's listings (none where its name is empty).
+    void setFiles(PreviewFile page, PreviewFile poi, PreviewFile listings = {});
 
     /// "http://127.0.0.1:PORT/" followed by `name` with every character but letters, digits and
     /// "-._~" percent-encoded.

@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "gpx/listing.h"
+
 namespace tramkel {
 
 /// A waypoint's found-date texts keep at most this many bytes each. A date needs its first ten
@@ -51,6 +53,8 @@ struct Waypoint {
     /// "cachebox-extension/Parent"
     std::string_view parent;
     std::optional<CacheDetails> cache;
+    /// The cache's whole listing, where the waypoint's extensions give one; null otherwise.
+    const CacheListing* listing = nullptr;
 };
 
 /// A point of a track or a route, in degrees.

@@ -114,6 +114,8 @@ class DetailReader {
             waypoint.parent = text(element, cacheboxParentPath_, parent_);
         }
         const XmlNode cacheElement = element.selectSingleNode(cachePath_);
+        waypoint.listing =
+            listingReader_.read(element, cacheElement, listing_) ? &listing_ : nullptr;
         if (!cacheElement) {
             waypoint.cache.reset();
             return;
@@ -157,6 +159,8 @@ class DetailReader {
     const XmlPath hintsPath_{"child::groundspeak:encoded_hints"};
     std::string symbol_, comment_, parent_, name_, type_, container_, difficulty_, terrain_, owner_,
         shortDescription_, hints_;
+    ListingReader listingReader_;
+    CacheListing listing_;
 };
 
 }  // namespace

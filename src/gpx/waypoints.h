@@ -16,8 +16,9 @@ using TrackSink = std::function<void(const TrackLine&)>;
 struct GpxReadOptions {
     /// How the user writes numbers: "." in the file's numbers is read as it.
     char decimalSeparator = '.';
-    bool details = false;  ///< also fill symbol, comment, parent and cache (the detailed map)
-    TrackSink tracks;      ///< gets every track segment and route; may be empty
+    /// also fill symbol, comment, parent, cache and listing (the detailed map)
+    bool details = false;
+    TrackSink tracks;  ///< gets every track segment and route; may be empty
 };
 
 /// Hands every "wpt" element below the root of `document` that has a position to `sink`, in

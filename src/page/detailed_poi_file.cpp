@@ -281,6 +281,16 @@ std::string_view firstCharacters(std::string_view text, std::size_t count) {
     return text.substr(0, std::min(pos, text.size()));
 }
 
+/// Whether `glyph` draws a cache rather than a waypoint that belongs to one.
+bool isCacheGlyph(std::string_view glyph) {
+    static constexpr std::string_view kCaches[] = {"traditional", "multi", "mystery", "virtual",
+                                                   "event",       "lab",   "other"};
+    return std::find(std::begin(kCaches), std::end(kCaches), glyph) != std::end(kCaches);
+}
+
+/// How many log kinds a row carries: what geocaching apps show of a cache's last visits.
+constexpr std::size_t kLastLogs = 5;
+
 }  // namespace
 
 WaypointKind kindOf(const Waypoint& waypoint) {
@@ -362,11 +372,11 @@ void appendPlainText(std::string& out, std::string_view html) {
     }
 }
 
-DetailedPoiRowWriter::DetailedPoiRowWriter(LineSink& out, bool withFinals)
-    : out_(out), withFinals_(withFinals) {
+DetailedPoiRowWriter::DetailedPoiRowWriter(LineSink& out, bool withFinals, ListingSink* listings)
+    : out_(out), withFinals_(withFinals), listings_(listings) {
     out_.writeLine(
         "lat\tlon\tcode\tname\turl\tglyph\ttype\tstatus\tfound\tdifficulty\tterrain\tsize\towner\t"
-        "parent\thint\tshort\tdates");
+        "parent\thint\tshort\tdates\tlastlogs\tcorrected\tnote\tlisting");
 }
 
 template <typename Append>
@@ -441,6 +451,33 @@ bool DetailedPoiRowWriter::writeRow(const Waypoint& waypoint) {
             }
         }
     });
+    const CacheListing* listing = isCacheGlyph(kind.glyph) ? waypoint.listing : nullptr;
+    field([&] {
+        // The last logs tell whether a cache is still there, before any listing is opened.
+        if (listing == nullptr) {
+            return;
+        }
+        std::size_t taken = 0;
+        for (const std::size_t index : logsNewestFirst(*listing)) {
+            if (taken++ == kLastLogs) {
+                break;
+            }
+            line_ += taken > 1 ? "," : "";
+            line_ += logKindOf(listing->logs[index].type);
+        }
+    });
+    field(text(listing != nullptr && hasCorrectedCoordinates(*listing) ? "1" : ""));
+    field([&] {
+        // A child waypoint's note says what to do there; a cache's is in its listing.
+        if (!isCacheGlyph(kind.glyph)) {
+            line_ += trimmed(waypoint.comment).empty() ? waypoint.description : waypoint.comment;
+        }
+    });
+    std::string reference;
+    if (listing != nullptr && listings_ != nullptr) {
+        reference = listings_->add(waypoint);
+    }
+    field(text(reference));
     out_.writeLine(line_);
     return true;
 }

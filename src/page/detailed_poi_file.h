@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "gpx/waypoint.h"
+#include "page/listing_file.h"
 #include "platform/line_sink.h"
 
 namespace tramkel {
@@ -37,8 +38,10 @@ void appendPlainText(std::string& out, std::string_view html);
 class DetailedPoiRowWriter {
   public:
     /// Writes the header row to `out`, which must outlive the writer. Without `withFinals`, final
-    /// locations get no row: a page on the web would give a puzzle's answer away.
-    DetailedPoiRowWriter(LineSink& out, bool withFinals);
+    /// locations get no row: a page on the web would give a puzzle's answer away. Each cache's
+    /// listing goes to `listings` (where given, which must outlive the writer too), and its row
+    /// refers to it.
+    DetailedPoiRowWriter(LineSink& out, bool withFinals, ListingSink* listings = nullptr);
 
     /// Writes the row of `waypoint` and returns true, or returns false for a final location that
     /// is left out.
@@ -50,6 +53,7 @@ class DetailedPoiRowWriter {
 
     LineSink& out_;
     bool withFinals_;
+    ListingSink* listings_;
     std::string line_;
 };
 

@@ -164,7 +164,8 @@ PoiLayerStatement PoiLayerStatement::build(std::string_view layerTitle,
 
 PoiLayerStatement PoiLayerStatement::buildDetailed(std::string_view layerTitle,
                                                    std::string_view poiFileName,
-                                                   InterfaceLanguage language) {
+                                                   InterfaceLanguage language,
+                                                   std::string_view listingFileName) {
     PoiLayerStatement statement;
     std::string& text = statement.text;
     text = "var tramkel = tramkelDetailedMap(map, {title: \"";
@@ -174,7 +175,17 @@ PoiLayerStatement PoiLayerStatement::buildDetailed(std::string_view layerTitle,
     std::string reference;
     appendFileReference(reference, poiFileName);
     appendScriptString(text, reference);
-    text += "\", rows: null, tracks: tramkelTracks, request: tramkelPoiRequest});";
+    text += "\", rows: null, tracks: tramkelTracks, request: tramkelPoiRequest, listings: ";
+    if (listingFileName.empty()) {
+        text += "null";
+    } else {
+        std::string listings;
+        appendFileReference(listings, listingFileName);
+        text += '"';
+        appendScriptString(text, listings);
+        text += '"';
+    }
+    text += "});";
     // Only where the map script reads the answer as a stream; elsewhere it asks for the file
     // itself. The answer's body waits unread until the map is there.
     std::string& early = statement.earlyRequest;

@@ -22,10 +22,11 @@ struct PoiLayerStatement {
 
     static PoiLayerStatement build(std::string_view layerTitle, std::string_view poiFileName);
 
-    /// The detailed map's line: the map script makes the layer from the POI file and the tracks.
+    /// The detailed map's line: the map script makes the layer from the POI file and the tracks,
+    /// and reads the caches' listings from the file `listingFileName` beside it (none if empty).
     static PoiLayerStatement buildDetailed(std::string_view layerTitle,
-                                           std::string_view poiFileName,
-                                           InterfaceLanguage language);
+                                           std::string_view poiFileName, InterfaceLanguage language,
+                                           std::string_view listingFileName = {});
 };
 
 /// The tracks and routes of a detailed map as lines of page script, kept until the page is

@@ -45,6 +45,9 @@ class InliningSink final : public LineSink {
             ++replaced_;
         } else if (isBannerImageFromSite(line)) {
             writeCarriedBannerImage();
+        } else if (line == "</body>" && content_.listings != nullptr) {
+            writeListings(*content_.listings);
+            out_.writeLine(line);
         } else if (line == layerLine_) {
             out_.writeLine(line);
             writeRows();
@@ -96,6 +99,17 @@ class InliningSink final : public LineSink {
         out_.writeLine("\t</script>");
     }
 
+    // The listings wait, packed, in an element the browser does not run: the map unpacks the
+    // block of one listing when it is opened, so that the page pays nothing for them at its
+    // start. Base64 holds no "<", so nothing in it can end the element.
+    void writeListings(CarriedListings& listings) {
+        out_.writeLine("<script type=\"application/octet-stream\" id=\"tramkel-listings\">");
+        for (const std::string& block : listings.blocks()) {
+            out_.writeLine(block);
+        }
+        out_.writeLine("</script>");
+    }
+
     void writeRows() {
         const std::string& lines = content_.rows.scriptLines();
         std::size_t start = 0;
@@ -135,7 +149,11 @@ void writeSingleFilePage(LineSink& out, const SingleFilePageContent& content,
         layer.text += content.language == InterfaceLanguage::German
                           ? "\", language: \"de\", poi: null, rows: ["
                           : "\", language: \"en\", poi: null, rows: [";
-        closing = "\t\t\t], tracks: tramkelTracks}); tramkelShowTilesForDisk(map);";
+        closing = content.listings != nullptr && !content.listings->empty()
+                      ? "\t\t\t], tracks: tramkelTracks, listings: \"#tramkel-listings\"}); "
+                        "tramkelShowTilesForDisk(map);"
+                      : "\t\t\t], tracks: tramkelTracks, listings: null}); "
+                        "tramkelShowTilesForDisk(map);";
     } else {
         layer.text = "var tramkel = tramkelCarriedTextLayer(\"";
         appendLayerNameString(layer.text, content.layerTitle);

@@ -6,6 +6,7 @@
 
 #include "gpx/waypoint.h"
 #include "page/language.h"
+#include "page/listing_file.h"
 #include "page/page_writer.h"
 #include "page/single_file_assets.h"
 #include "platform/line_sink.h"
@@ -43,6 +44,8 @@ struct SingleFilePageContent {
     InterfaceLanguage language;
     /// The detailed map's parts; null for the plain page.
     const DetailedPageParts* detailed = nullptr;
+    /// The detailed map's listings, carried packed; may be null.
+    CarriedListings* listings = nullptr;
 };
 
 /// Writes the page that works anywhere, from disk as well as from a web space, without any file

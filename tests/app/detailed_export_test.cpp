@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/export_run.h"
 #include "page/single_file_assets.h"
+#include "platform/error.h"
 #include "support/export_request.h"
 #include "support/temp_dir.h"
 
@@ -66,12 +68,14 @@ TEST_F(DetailedExport, SingleFileCarriesTheRowsTheTracksAndTheMapScript) {
     EXPECT_NE(page.find("\r\nvar tramkel = tramkelDetailedMap(map, {title: \"Caches\", language: "
                         "\"de\", poi: null, rows: [\r\n"
                         "\"lat\\tlon\\tcode\\tname\\turl\\tglyph\\ttype\\tstatus\\tfound\\t"
-                        "difficulty\\tterrain\\tsize\\towner\\tparent\\thint\\tshort\\tdates\",\r\n"
+                        "difficulty\\tterrain\\tsize\\towner\\tparent\\thint\\tshort\\tdates\\t"
+                        "lastlogs\\tcorrected\\tnote\\tlisting\",\r\n"
                         "\"50.5\\t7.25\\tGC1\\tPuzzle\\t-\\tmystery\\tUnknown Cache\\tavailable\\t"
-                        "no\\t-\\t-\\t-\\t-\\t-\\t-\\t-\\t-\",\r\n"),
+                        "no\\t-\\t-\\t-\\t-\\t-\\t-\\t-\\t-\\t-\\t-\\t-\\t0,0,"),
               std::string::npos);
     EXPECT_NE(page.find("\"51.5\\t8\\tFN1\\t-\\t-\\tfinal\\tFinal Location\\t"), std::string::npos);
-    EXPECT_NE(page.find("\r\n\t\t\t], tracks: tramkelTracks}); tramkelShowTilesForDisk(map);\r\n"),
+    EXPECT_NE(page.find("\r\n\t\t\t], tracks: tramkelTracks, listings: \"#tramkel-listings\"}); "
+                        "tramkelShowTilesForDisk(map);\r\n"),
               std::string::npos);
     EXPECT_NE(page.find("\r\nvar tramkelTracks = [\r\n"
                         "{name: \"Walk\", route: false, points: [7.2,50.4, 7.22,50.45]},\r\n"
@@ -119,6 +123,61 @@ TEST_F(DetailedExport, LeavesFinalLocationsOutOfTheRowsTheCountAndTheView) {
             EXPECT_NE(page.find("\r\n var lat=50.55;\r\n var lon=7.275;\r\n"), std::string::npos);
         }
         fs::remove(dir.file("gpx.txt"));
+    }
+}
+
+// Two files bring a third: the listings, where each cache's row points at its own line. The run
+// puts it in place with the other two, so a run that fails keeps the earlier one as well.
+TEST_F(DetailedExport, TwoFilesWriteTheListingsBesideThemAndAFailedRunKeepsTheEarlierOnes) {
+    const ExportOutcome outcome = runExport(request(false, false));
+    EXPECT_EQ(outcome.listingsPath, dir.file("gpx.txt.listings.json"));
+    const std::string listings = readBytes(outcome.listingsPath);
+    EXPECT_TRUE(listings.starts_with("{\"code\":\"GC1\",\"name\":\"Puzzle\",")) << listings;
+    EXPECT_EQ(std::count(listings.begin(), listings.end(), '\n'), 1) << "one cache, one listing";
+    const std::string rows = readBytes(outcome.poiPath);
+    EXPECT_NE(rows.find("\t0," + std::to_string(listings.size() - 2) + "\r\n"), std::string::npos)
+        << rows;
+    EXPECT_NE(readBytes(outcome.pagePath).find(", listings: \"gpx.txt.listings.json\"});"),
+              std::string::npos);
+
+    ExportRequest broken = request(false, false);
+    writeBytes(gpxPath, "<gpx><wpt lat=\"1\" lon=\"2\"><name>GC2</name></wpt>");
+    EXPECT_THROW(runExport(broken), Error);
+    EXPECT_EQ(readBytes(outcome.listingsPath), listings);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"gpx.html", "gpx.txt", "gpx.txt.listings.json", "in.gpx"}));
+}
+
+// The listings file may not take the place of the page or of the GPX file.
+TEST_F(DetailedExport, RefusesAListingsFileThatWouldOverwriteAnotherFile) {
+    struct Case {
+        const char* gpx;
+        const char* page;
+        const char* poi;
+    };
+    for (const Case& c : {Case{"in.gpx", "gpx.txt.listings.json", "gpx.txt"},
+                          Case{"punkte.listings.json", "gpx.html", "punkte"}}) {
+        SCOPED_TRACE(c.page);
+        ExportRequest r = request(false, false);
+        r.gpxPath = dir.file(c.gpx);
+        r.htmlName = c.page;
+        r.poiName = c.poi;
+        writeBytes(r.gpxPath, kMysteryWithFinal);
+        writeBytes(dir.file(c.page), "page");
+        try {
+            runExport(r);
+            ADD_FAILURE() << "a file would be overwritten";
+        } catch (const Error& error) {
+            EXPECT_NE(std::string(error.what()).find("Listing-Datei"), std::string::npos)
+                << error.what();
+        }
+        EXPECT_EQ(readBytes(r.gpxPath), kMysteryWithFinal);
+        EXPECT_EQ(readBytes(dir.file(c.page)), "page");
     }
 }
 

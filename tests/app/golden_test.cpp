@@ -1,8 +1,8 @@
 // Reference cases: every folder below golden/ holds an input GPX file (or names one), the
-// run's options, and the POI file and page that the run must write byte for byte — or the
-// failure it must report, after which the earlier files must be as they were. A detailed page's
-// expected file holds one line "// detailed_map.js" where the page carries the map's script, so
-// that the cases say what this program writes, not what the script holds.
+// run's options, and the POI file and page (and a detailed map's listings) that the run must write
+// byte for byte — or the failure it must report, after which the earlier files must be as they
+// were. A detailed page's expected file holds one line "// detailed_map.js" where the page carries
+// the map's script, so that the cases say what this program writes, not what the script holds.
 // TRAMKEL_UPDATE_GOLDEN=1 rewrites the expected files from the actual ones, for review with git
 // diff.
 
@@ -67,6 +67,10 @@ TEST_P(Golden, WritesTheExpectedFiles) {
         test::expectGoldenFile(golden, "expected.html",
                                golden.detailed ? test::withScriptStandIn(page) : page);
         test::expectGoldenFile(golden, "expected.txt", readBytes(output.path() / "gpx.txt"));
+        if (golden.detailed) {
+            test::expectGoldenFile(golden, "expected.listings.json",
+                                   readBytes(output.path() / "gpx.txt.listings.json"));
+        }
     }
     EXPECT_EQ(readBytes(request.gpxPath), input) << "the input was changed";
 }

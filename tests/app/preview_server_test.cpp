@@ -27,13 +27,16 @@ using test::writeBytes;
 
 constexpr const char* kPage = "<html>\r\n<body>Grüße</body>\r\n</html>\r\n";
 constexpr const char* kPoi = "lat\tlon\ttitle\r\n1.5\t2\tÄ\r\n";
+constexpr const char* kListings = "{\"code\":\"GC1\"}\r\n{\"code\":\"GC2\"}\r\n";
 
 class Preview : public testing::Test {
   protected:
     void SetUp() override {
         writeBytes(dir.file("gpx.html"), kPage);
         writeBytes(dir.file("gpx.txt"), kPoi);
-        server.setFiles({"gpx.html", dir.file("gpx.html")}, {"gpx.txt", dir.file("gpx.txt")});
+        writeBytes(dir.file("gpx.txt.listings.json"), kListings);
+        server.setFiles({"gpx.html", dir.file("gpx.html")}, {"gpx.txt", dir.file("gpx.txt")},
+                        {"gpx.txt.listings.json", dir.file("gpx.txt.listings.json")});
     }
 
     std::string ownHost() const { return "127.0.0.1:" + std::to_string(server.port()); }
@@ -66,15 +69,17 @@ class Preview : public testing::Test {
     PreviewServer server;
 };
 
-TEST_F(Preview, AnswersBothFilesByteForByteWithTheirTypes) {
+TEST_F(Preview, AnswersEveryFileByteForByteWithItsType) {
     struct Case {
         const char* path;
         const char* body;
         std::string type;
     };
     // tramkel writes its files in UTF-8 on every system.
-    for (const Case& c : {Case{"/gpx.html", kPage, "text/html; charset=utf-8"},
-                          Case{"/gpx.txt", kPoi, "text/plain; charset=utf-8"}}) {
+    for (const Case& c :
+         {Case{"/gpx.html", kPage, "text/html; charset=utf-8"},
+          Case{"/gpx.txt", kPoi, "text/plain; charset=utf-8"},
+          Case{"/gpx.txt.listings.json", kListings, "application/json; charset=utf-8"}}) {
         SCOPED_TRACE(c.path);
         const auto got = get(c.path);
         ASSERT_TRUE(got) << httplib::to_string(got.error());
@@ -261,6 +266,12 @@ TEST_F(Preview, AnswersRangesInsideTheFileAndRefusesOthers) {
     EXPECT_EQ(part->status, 206);
     EXPECT_EQ(part->body, "lat");
     EXPECT_EQ(part->get_header_value("Content-Range"), "bytes 0-2/" + size);
+
+    // The detailed map reads one listing at a time from the middle of its file.
+    const auto listing = get("/gpx.txt.listings.json", {{"Range", "bytes=16-29"}});
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(listing->status, 206);
+    EXPECT_EQ(listing->body, "{\"code\":\"GC2\"}");
 
     for (const std::string& range :
          {"bytes=0-" + size, "bytes=" + size + "-", std::string("bytes=-0")}) {

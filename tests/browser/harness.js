@@ -166,6 +166,7 @@ function servePreview(gpxPath, dir, options) {
 const contentTypes = {
     '.html': 'text/html',
     '.txt': 'text/plain',
+    '.json': 'application/json',
     '.gpx': 'application/gpx+xml',
     '.js': 'text/javascript',
     '.css': 'text/css',
@@ -177,8 +178,29 @@ function contentType(file) {
     return contentTypes[path.extname(file).toLowerCase()] || 'application/octet-stream';
 }
 
+/// The byte range a "Range" header asks for of a file of `size` bytes, as Apache and nginx read
+/// it: one range ("bytes=a-b", "bytes=a-", "bytes=-n"), or null for none or several (answered
+/// whole here), or 'unsatisfiable'.
+function rangeOf(header, size) {
+    const match = /^bytes=(\d*)-(\d*)$/.exec(header || '');
+    if (!match || (match[1] === '' && match[2] === '')) {
+        return null;
+    }
+    let start;
+    let end;
+    if (match[1] === '') {
+        start = Math.max(0, size - Number(match[2]));
+        end = size - 1;
+    } else {
+        start = Number(match[1]);
+        end = match[2] === '' ? size - 1 : Math.min(Number(match[2]), size - 1);
+    }
+    return start >= size || start > end || (match[1] === '' && Number(match[2]) === 0) ?
+        'unsatisfiable' : { start, end };
+}
+
 /// A plain web server for one directory on 127.0.0.1, as the user's web space would serve the
-/// two written files.
+/// written files: whole, or one byte range of them when asked, as web servers do.
 async function serveDirectory(root) {
     const base = path.resolve(root);
     const server = http.createServer((request, response) => {
@@ -199,9 +221,19 @@ async function serveDirectory(root) {
                 response.writeHead(404).end();
                 return;
             }
-            response.writeHead(200,
-                { 'Content-Type': contentType(file), 'Cache-Control': 'no-store' });
-            response.end(body);
+            const headers = { 'Content-Type': contentType(file), 'Cache-Control': 'no-store',
+                'Accept-Ranges': 'bytes' };
+            const range = rangeOf(request.headers.range, body.length);
+            if (range === 'unsatisfiable') {
+                response.writeHead(416, { 'Content-Range': `bytes */${body.length}` }).end();
+            } else if (range) {
+                headers['Content-Range'] = `bytes ${range.start}-${range.end}/${body.length}`;
+                response.writeHead(206, headers);
+                response.end(body.subarray(range.start, range.end + 1));
+            } else {
+                response.writeHead(200, headers);
+                response.end(body);
+            }
         });
     });
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));

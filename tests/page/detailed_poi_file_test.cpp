@@ -14,7 +14,7 @@ using std::nullopt;
 
 constexpr std::string_view kHeader =
     "lat\tlon\tcode\tname\turl\tglyph\ttype\tstatus\tfound\tdifficulty\tterrain\tsize\towner\t"
-    "parent\thint\tshort\tdates\r\n";
+    "parent\thint\tshort\tdates\tlastlogs\tcorrected\tnote\tlisting\r\n";
 
 Waypoint at(std::string_view type, std::string_view symbol = "") {
     Waypoint waypoint;
@@ -217,10 +217,11 @@ TEST(DetailedPoiRowWriter, WritesEveryColumnAndAPlaceholderForWhatIsMissing) {
               std::string(kHeader) +
                   "50.10\t7.0\tGC1\tDie Eiche\thttps://coord.info/GC1\tmulti\tMulti-cache\t"
                   "disabled\tyes\t2\t3.5\tSmall\tMole\t-\tNyy vafvqr\tEin alter Baum & mehr\t"
-                  "2023-04-15 2024-01-02 20240203 2025-12-3\r\n"
+                  "2023-04-15 2024-01-02 20240203 2025-12-3\t-\t-\t-\t-\r\n"
                   "50.10\t7.0\tPK1\tParkplatz\t-\tparking\tParking Area\tavailable\tno\t-\t-\t-\t"
-                  "-\tGC1\t-\t-\t-\r\n"
-                  "50.10\t7.0\t-\t-\t-\tother\t-\tavailable\tno\t-\t-\t-\t-\t-\t-\t-\t-\r\n");
+                  "-\tGC1\t-\t-\t-\t-\t-\tParkplatz\t-\r\n"
+                  "50.10\t7.0\t-\t-\t-\tother\t-\tavailable\tno\t-\t-\t-\t-\t-\t-\t-\t-\t-\t-\t-\t-"
+                  "\r\n");
 }
 
 TEST(DetailedPoiRowWriter, TakesTheNameFromTheLinkTheCacheOrTheDescription) {
@@ -245,12 +246,12 @@ TEST(DetailedPoiRowWriter, TakesTheNameFromTheLinkTheCacheOrTheDescription) {
         EXPECT_EQ(rows.substr(kHeader.size()),
                   "50.10\t7.0\t-\t" + std::string(c.name) +
                       "\t-\ttraditional\tTraditional Cache\tavailable\tno\t-\t-\t-\t-\t-\t-\t-\t-"
-                      "\r\n");
+                      "\t-\t-\t-\t-\r\n");
     }
 }
 
 // The map's reader splits at tabs, skips empty fields and trims lines: whatever a file holds,
-// every row keeps its seventeen columns, none empty and none with blanks at its ends.
+// every row keeps its twenty-one columns, none empty and none with blanks at its ends.
 TEST(DetailedPoiRowWriter, KeepsEveryColumnWhateverTheValuesHold) {
     const std::vector<std::string_view> dates = {"\t", "\r\n2023-\t01-02"};
     std::vector<Waypoint> hostile;
@@ -291,7 +292,7 @@ TEST(DetailedPoiRowWriter, KeepsEveryColumnWhateverTheValuesHold) {
                 break;
             }
         }
-        ASSERT_EQ(fields.size(), 17u);
+        ASSERT_EQ(fields.size(), 21u);
         for (const std::string& field : fields) {
             EXPECT_FALSE(field.empty());
             EXPECT_FALSE(field.front() == ' ' || field.back() == ' ') << '"' << field << '"';

@@ -366,17 +366,19 @@ TEST(PoiLayerStatement, OfTheDetailedMapHandsItsScriptTheTextsAndTheTracks) {
     const Case cases[] = {
         {"Caches", "gpx.txt", InterfaceLanguage::German,
          "var tramkel = tramkelDetailedMap(map, {title: \"Caches\", language: \"de\", poi: "
-         "\"gpx.txt\", rows: null, tracks: tramkelTracks, request: tramkelPoiRequest});",
+         "\"gpx.txt\", rows: null, tracks: tramkelTracks, request: tramkelPoiRequest, listings: "
+         "null});",
          "gpx.txt"},
         {"Caches", "gpx.txt", InterfaceLanguage::English,
          "var tramkel = tramkelDetailedMap(map, {title: \"Caches\", language: \"en\", poi: "
-         "\"gpx.txt\", rows: null, tracks: tramkelTracks, request: tramkelPoiRequest});",
+         "\"gpx.txt\", rows: null, tracks: tramkelTracks, request: tramkelPoiRequest, listings: "
+         "null});",
          "gpx.txt"},
         {"\"</script><!--\\ K\xC3\xB6ln", "punkte #1 \"</script>.txt", InterfaceLanguage::German,
          "var tramkel = tramkelDetailedMap(map, {title: \"&quot;&lt;/script&gt;&lt;!--\\\\ "
          "K\\u00F6ln\", "
          "language: \"de\", poi: \"punkte%20%231%20%22%3C/script%3E.txt\", rows: null, tracks: "
-         "tramkelTracks, request: tramkelPoiRequest});",
+         "tramkelTracks, request: tramkelPoiRequest, listings: null});",
          "punkte%20%231%20%22%3C/script%3E.txt"},
     };
     for (const Case& c : cases) {

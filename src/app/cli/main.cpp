@@ -11,6 +11,7 @@
 #include "app/cli/command_line.h"
 #include "app/export_run.h"
 #include "app/preview_server.h"
+#include "page/listing_file.h"
 #include "platform/error.h"
 #include "platform/interrupt.h"
 #include "platform/system.h"
@@ -32,15 +33,18 @@ class ConsoleUi : public tramkel::ExportUi {
     void openPage(const tramkel::ExportOutcome&) override {}
 };
 
-/// Serves the run's two files on this machine until Ctrl+C, opening the page in the browser
+/// Serves the run's files on this machine until Ctrl+C, opening the page in the browser
 /// when asked to.
 void servePreview(const tramkel::ExportRequest& request, const tramkel::ExportOutcome& outcome,
                   bool openBrowser) {
     tramkel::catchInterrupts();
     tramkel::PreviewServer server;
     // A single-file page has no POI file: the preview then serves the page alone.
-    server.setFiles({request.htmlName, outcome.pagePath},
-                    {request.singleFile ? std::string() : request.poiName, outcome.poiPath});
+    server.setFiles(
+        {request.htmlName, outcome.pagePath},
+        {request.singleFile ? std::string() : request.poiName, outcome.poiPath},
+        {outcome.listingsPath.empty() ? std::string() : tramkel::listingFileName(request.poiName),
+         outcome.listingsPath});
     const std::string address = server.addressOf(request.htmlName);
     std::cout << "Preview: " << address << "\nPress Ctrl+C to stop." << std::endl;
     if (openBrowser) {
