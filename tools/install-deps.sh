@@ -4,9 +4,10 @@
 #        (test includes windows and package; screenshots adds what tools/windows-screenshots.sh uses)
 set -euo pipefail
 
-# libjs-openlayers: the single-file page carries its OpenLayers, built into tramkel.
+# libjs-openlayers: the single-file page carries its OpenLayers, built into tramkel;
+# node-dompurify: the detailed map carries DOMPurify, the sanitizer of the listings' HTML.
 packages=(g++ cmake ninja-build pkg-config libpugixml-dev libcpp-httplib-dev libutfcpp-dev
-    qt6-base-dev qt6-qpa-plugins fonts-dejavu-core help2man libjs-openlayers)
+    qt6-base-dev qt6-qpa-plugins fonts-dejavu-core help2man libjs-openlayers node-dompurify)
 # Qt's own texts in German, for the buttons and labels of its standard dialogs.
 packages+=(qt6-translations-l10n)
 # The Windows cross build and wine to test it; dpkg-dev unpacks the source packages and
