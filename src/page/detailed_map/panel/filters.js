@@ -1,12 +1,12 @@
 // The filters: what the legend's boxes and ranges let through, by a cache's class, state, find,
-// difficulty, terrain and size; a child waypoint shows with its cache. The rule (passes) needs
+// last log (a find or not), difficulty, terrain and size; a child waypoint shows with its cache. The rule (passes) needs
 // nothing but the features' data; applying it takes the page's cache layer, its clusters'
 // strategy and the panel's count (panel/panel.js). Takes the kinds (kinds.js).
 
 // Every box ticked and every range whole: all caches show.
 function allFilters() {
 	var filters = {classes: {}, children: true, states: {}, found: true, notFound: true,
-		difficulty: [1, 5], terrain: [1, 5], sizes: {}};
+		lastFind: true, lastNoFind: true, difficulty: [1, 5], terrain: [1, 5], sizes: {}};
 	CLASSES.forEach(function (k) { filters.classes[k] = true; });
 	STATES.forEach(function (k) { filters.states[k] = true; });
 	return filters;
@@ -22,6 +22,10 @@ function passes(t, filters) {
 		return false;
 	}
 	if (t.found ? !filters.found : !filters.notFound) {
+		return false;
+	}
+	// A cache without logs says nothing of its last one: neither box leaves it out.
+	if (t.lastLog && (FIND_KINDS.indexOf(t.lastLog) >= 0 ? !filters.lastFind : !filters.lastNoFind)) {
 		return false;
 	}
 	var ranges = [[filters.difficulty, t.difficulty], [filters.terrain, t.terrain]];

@@ -33,6 +33,14 @@ test('each filter leaves out what it names and nothing else', () => {
             cache({ difficulty: 4.5 })],
         [(f) => { f.sizes.small = false; }, cache(), cache({ size: 'micro' })],
         [(f) => { f.sizes[''] = false; }, cache({ size: '' }), cache()],
+        // the newest log decides; attending an event or a webcam photo is a find too
+        [(f) => { f.lastFind = false; }, cache({ lastLog: 'attended' }),
+            cache({ lastLog: 'dnf' })],
+        [(f) => { f.lastNoFind = false; }, cache({ lastLog: 'dnf' }),
+            cache({ lastLog: 'webcam' })],
+        // a cache without logs says nothing of its last one
+        [(f) => { f.lastFind = false; f.lastNoFind = false; }, cache({ lastLog: 'found' }),
+            cache({ lastLog: '' })],
     ]) {
         const filters = allFilters();
         change(filters);
