@@ -432,9 +432,12 @@ class StandIns {
 /// Opens `address` in a fresh browser context with the stand-ins of the given library build,
 /// and waits until the page and everything it loads have settled; `onResponse` sees every
 /// response, `web` says which of the web's servers answer at all, `init` runs in the page before
-/// its own scripts.
-async function openPage(browser, address, { build, localOrigin, viewport, onResponse, web, init } = {}) {
-    const context = await browser.newContext({ viewport: viewport || { width: 1024, height: 768 } });
+/// its own scripts; `device` adds what a context emulates beyond its viewport (a phone's touch
+/// screen and scale, its position).
+async function openPage(browser, address,
+    { build, localOrigin, viewport, onResponse, web, init, device } = {}) {
+    const context = await browser.newContext(
+        { viewport: viewport || { width: 1024, height: 768 }, ...device });
     if (init) {
         await context.addInitScript(init);
     }
@@ -545,5 +548,6 @@ module.exports = {
     clickMarker,
     markersOnMap,
     readPoiFile,
+    png,
     StandIns,
 };

@@ -1,7 +1,7 @@
 // The address: the view and the open cache in the page address's hash, so that a link reopens
 // both. Reading and writing the hash's text need nothing but strings (viewOfHash, hashOf); the
 // rest takes the map and, of its other parts, page.openFeature and page.openPopup
-// (popup/popup.js) and page.findByCode (search.js).
+// (popup/popup.js), page.findByCode (search.js) and page.addressHeld (listing/listing.js).
 
 // What a hash asks for: the code of a cache, if any, and the zoom (within 0..maxZoom) with the
 // centre's lat and lon where all three are numbers and the centre one the map can show. A
@@ -59,7 +59,8 @@ function addAddress(page) {
 	var reading = false;
 
 	function writeAddress() {
-		if (!map.getCenter() || reading) {
+		// held while a listing is open (listing/listing.js)
+		if (!map.getCenter() || reading || page.addressHeld) {
 			return;
 		}
 		var centre = map.getCenter().clone().transform(map.getProjectionObject(), map.displayProjection);

@@ -1,13 +1,14 @@
 // The assembly: tramkelDetailedMap(map, options) makes the cache and track layers on `map` and
 // wires the map's parts together through one object, `page`, that they all share: the map, its
 // texts and language, the layers, the clusters' strategy, the rows (page.data), and each part's
-// functions as it gives them (popup/popup.js, address.js, panel/panel.js, search.js). A new part
-// is a function of `page` called here in its place.
+// functions as it gives them (popup/popup.js, listing/listing.js, address.js, panel/panel.js,
+// search.js). A new part is a function of `page` called here in its place.
 //
 // options: title (the cache layer's), language ("de" or "en"), rows (the POI file's lines, for a
 // page that carries them) or poi (its address) with request (the page head's fetch of it, if
-// any), tracks ({name, route, points: [lon, lat, ...]}). The layer it returns carries in
-// layer.tramkel what the page and its tests call.
+// any), tracks ({name, route, points: [lon, lat, ...]}), listings (the listings' address or
+// "#id", listings.js). The layer it returns carries in layer.tramkel what the page and its
+// tests call.
 
 function tramkelDetailedMap(map, options) {
 	var c = defineClasses();
@@ -39,6 +40,7 @@ function tramkelDetailedMap(map, options) {
 	page.tracksBounds = addTracks(trackLayer, options.tracks || [], map);
 
 	addPopups(page);
+	addListing(page);
 	addAddress(page);
 	addSearch(page);
 	addPanel(page);
@@ -98,6 +100,8 @@ function tramkelDetailedMap(map, options) {
 		features: function () { return page.data.all; },
 		openPopup: page.openPopup,
 		closePopup: page.closePopup,
+		openListing: page.openListing,
+		closeListing: page.closeListing,
 		search: page.search,
 		panel: page.panel,
 		tracks: trackLayer,

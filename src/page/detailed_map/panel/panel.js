@@ -172,6 +172,7 @@ function addPanel(page) {
 		notFound.item.setAttribute("data-filter", "notfound");
 		boxes.notFound = notFound.box;
 		body.appendChild(notFound.item);
+		addLastLogFilters(page, body, boxes);
 		var clusterItem = element("label");
 		var clusterImage = element("img");
 		var example = clusterGlyph(12, false);
@@ -223,6 +224,7 @@ function addPanel(page) {
 			CLASSES.forEach(function (k) { filters.classes[k] = true; });
 			STATES.forEach(function (k) { filters.states[k] = true; });
 			filters.children = filters.found = filters.notFound = true;
+			filters.lastFind = filters.lastNoFind = true;
 			filters.difficulty[0] = filters.terrain[0] = 1;
 			filters.difficulty[1] = filters.terrain[1] = 5;
 			filters.sizes = {};
