@@ -66,7 +66,7 @@ int runChild(std::string_view mode, const std::string& gpxPath, const std::strin
     std::size_t waypoints = 0;
     if (mode == "tramkel") {
         tramkel::ExportRequest request;
-        request.gpxPath = gpxPath;
+        request.gpxPaths = {gpxPath};
         request.directory = workDir;
         request.pageTitle = "tramkel";
         request.layerTitle = "Caches";

@@ -192,7 +192,7 @@ struct Position {
     double longitude;
 };
 
-void writeCache(GpxWriter& writer, Random& random, std::size_t index, Position position) {
+void writeCache(GpxWriter& writer, Random& random, std::uint64_t index, Position position) {
     std::string& out = writer.text();
     const std::string_view name = random.pick(kNames);
     const std::string_view owner = random.pick(kOwners);
@@ -282,7 +282,7 @@ void writeCache(GpxWriter& writer, Random& random, std::size_t index, Position p
     writer.flushIfFull();
 }
 
-void writeFile(std::FILE* file, std::size_t caches, std::uint64_t seed) {
+void writeFile(std::FILE* file, std::size_t caches, std::uint64_t seed, std::uint64_t first) {
     // The positions come first: the file states their bounds before the first cache.
     Random placement(seed);
     std::vector<Position> positions(caches);
@@ -331,14 +331,17 @@ void writeFile(std::FILE* file, std::size_t caches, std::uint64_t seed) {
 
     Random content(seed ^ 0x5DEECE66DULL);
     for (std::size_t i = 0; i < caches; ++i) {
-        writeCache(writer, content, i, positions[i]);
+        writeCache(writer, content, first + i, positions[i]);
     }
     out += "</gpx>\n";
     writer.flush();
 }
 
 int usage() {
-    std::fputs("Usage: tramkel-bench-generate [--seed N] CACHES OUTFILE\n", stderr);
+    std::fputs(
+        "Usage: tramkel-bench-generate [--seed N] [--first N] CACHES OUTFILE\n"
+        "  --first N  number the caches from N on (default 0), so that files differ\n",
+        stderr);
     return 2;
 }
 
@@ -351,9 +354,10 @@ bool parseCount(std::string_view text, std::uint64_t& value) {
 
 int main(int argc, char** argv) {
     std::uint64_t seed = 20240302;
+    std::uint64_t first = 0;
     std::vector<std::string_view> arguments(argv + 1, argv + argc);
-    if (arguments.size() == 4 && arguments[0] == "--seed") {
-        if (!parseCount(arguments[1], seed)) {
+    while (arguments.size() > 2 && (arguments[0] == "--seed" || arguments[0] == "--first")) {
+        if (!parseCount(arguments[1], arguments[0] == "--seed" ? seed : first)) {
             return usage();
         }
         arguments.erase(arguments.begin(), arguments.begin() + 2);
@@ -369,7 +373,7 @@ int main(int argc, char** argv) {
         std::perror(path.c_str());
         return 1;
     }
-    writeFile(file.get(), static_cast<std::size_t>(caches), seed);
+    writeFile(file.get(), static_cast<std::size_t>(caches), seed, first);
     // Closing writes out the last buffer, so its failure is a failed write.
     if (std::fclose(file.release()) != 0) {
         std::perror(path.c_str());

@@ -6,16 +6,21 @@ set -euo pipefail
 
 # libjs-openlayers: the single-file page carries its OpenLayers, built into tramkel;
 # node-dompurify: the detailed map carries DOMPurify, the sanitizer of the listings' HTML.
-packages=(g++ cmake ninja-build pkg-config libpugixml-dev libcpp-httplib-dev libutfcpp-dev
-    qt6-base-dev qt6-qpa-plugins fonts-dejavu-core help2man libjs-openlayers node-dompurify)
+# libzip-dev reads pocket queries' zips; zip and unzip make and read the tests' and the
+# benchmark's.
+packages=(g++ cmake ninja-build pkg-config libpugixml-dev libzip-dev zip unzip libcpp-httplib-dev
+    libutfcpp-dev qt6-base-dev qt6-qpa-plugins fonts-dejavu-core help2man libjs-openlayers
+    node-dompurify)
 # Qt's own texts in German, for the buttons and labels of its standard dialogs.
 packages+=(qt6-translations-l10n)
+# zlib packs the listings and rows a detailed single file carries.
+packages+=(zlib1g-dev)
 # The Windows cross build and wine to test it; dpkg-dev unpacks the source packages and
 # googletest brings GoogleTest's source (see tools/windows-deps.sh); icoutils makes the programs'
 # icon and reads it back; nsis builds the installer; xvfb lends the window's tests a display, and
 # fonts-wine the fonts Windows programs expect (Tahoma, and Marlett for window frames).
-windows=(g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev googletest icoutils nsis xvfb xauth
-    fonts-wine)
+windows=(g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev googletest libz-mingw-w64-dev icoutils
+    nsis xvfb xauth fonts-wine)
 # The Debian package: dpkg-shlibdeps finds the libraries the programs need.
 package=(dpkg-dev file)
 case "${1:-test}" in

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libraries of the Windows cross build into a prefix of their own: pugixml, zlib and
+# Builds the libraries of the Windows cross build into a prefix of their own: pugixml, libzip and
 # cpp-httplib from Debian's source packages (the same versions and patches as the build
 # machine's -dev packages), GoogleTest from /usr/src/googletest. Nothing under /etc is changed:
 # the source list lives in a temporary folder. Runs again only when the prefix lacks a library.
@@ -12,8 +12,8 @@ toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 have_pugixml() { [ -f "$prefix/lib/cmake/pugixml/pugixml-config.cmake" ]; }
 have_httplib() { [ -f "$prefix/lib/pkgconfig/cpp-httplib.pc" ]; }
 have_gtest() { [ -f "$prefix/lib/cmake/GTest/GTestConfig.cmake" ]; }
-have_zlib() { [ -f "$prefix/lib/libz.a" ] && [ -f "$prefix/include/zlib.h" ]; }
-have_pugixml && have_httplib && have_gtest && have_zlib && exit 0
+have_libzip() { [ -f "$prefix/lib/cmake/libzip/libzip-config.cmake" ]; }
+have_pugixml && have_httplib && have_gtest && have_libzip && exit 0
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -63,6 +63,16 @@ if ! have_pugixml; then
     cross_build "$(debian_source pugixml)" "$work/build-pugixml" -DPUGIXML_BUILD_TESTS=OFF
 fi
 
+if ! have_libzip; then
+    # Over Debian's zlib for mingw-w64 (libz-mingw-w64-dev); tramkel reads deflated and stored
+    # entries only, so no other compression, no encryption and none of the tools.
+    echo "Building libzip for Windows into $prefix"
+    cross_build "$(debian_source libzip)" "$work/build-libzip" \
+        -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DENABLE_COMMONCRYPTO=OFF \
+        -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_WINDOWS_CRYPTO=OFF \
+        -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
+fi
+
 if ! have_httplib; then
     # Used as the single header it is upstream, without TLS or compression; the sockets come
     # from the system.
@@ -81,21 +91,6 @@ Version: ${version:-0}
 Libs: -lws2_32
 Cflags: -I\${includedir}
 PC
-fi
-
-if ! have_zlib; then
-    # The static archive alone, by zlib's usual name, which CMake's FindZLIB takes: the programs
-    # then need no zlib DLL beside them. Debian's source lacks zlib's Windows resource files, so
-    # its own build cannot run; the library is only its C files.
-    echo "Building zlib for Windows into $prefix"
-    source_dir="$(debian_source zlib)"
-    mkdir -p "$work/build-zlib" "$prefix/lib" "$prefix/include"
-    for part in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast \
-        inflate inftrees trees uncompr zutil; do
-        x86_64-w64-mingw32-gcc-posix -O2 -c "$source_dir/$part.c" -o "$work/build-zlib/$part.o"
-    done
-    x86_64-w64-mingw32-ar rcs "$prefix/lib/libz.a" "$work/build-zlib"/*.o
-    install -m 644 "$source_dir/zlib.h" "$source_dir/zconf.h" "$prefix/include/"
 fi
 
 if ! have_gtest; then

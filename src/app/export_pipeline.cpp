@@ -1,34 +1,27 @@
 #include "app/export_pipeline.h"
 
-#include <new>
 #include <optional>
 
 #include "gpx/extent.h"
+#include "gpx/gpx_files.h"
 #include "gpx/waypoints.h"
 #include "page/detailed_poi_file.h"
 #include "page/listing_file.h"
 #include "page/page_writer.h"
 #include "page/poi_file.h"
 #include "page/single_file_page.h"
-#include "platform/error.h"
 
 namespace tramkel {
 namespace {
 
-/// Reads the waypoints of `source`, each handed to `sink` as it is read.
-ExportSummary readInto(const GpxSource& source, const GpxReadOptions& options,
-                       const WaypointSink& sink) {
-    try {
-        return readGpx(source, options, sink);
-    } catch (const std::bad_alloc&) {
-        throw Error("Der Arbeitsspeicher reicht nicht, um die Datei " + source.name + " zu lesen");
-    }
-}
+using Sources = std::span<const GpxSource>;
 
-ExportSummary exportDetailedMap(const GpxSource& source, const ExportSettings& settings,
-                                LineSink* poi, LineSink& page, LineSink* listingFile) {
-    // A single page keeps the rows until the page that carries them is written.
-    CarriedPoiRows carried;
+ExportSummary exportDetailedMap(Sources sources, const ExportSettings& settings, LineSink* poi,
+                                LineSink& page, LineSink* listingFile) {
+    // A single page keeps the rows, packed, until the page that carries them is written; it
+    // carries none as script.
+    const CarriedPoiRows noScriptRows;
+    PackedPoiRows packed;
     CarriedListings carriedListings;
     std::optional<ListingFileWriter> listingWriter;
     ListingSink* listings = nullptr;
@@ -37,7 +30,7 @@ ExportSummary exportDetailedMap(const GpxSource& source, const ExportSettings& s
     } else if (listingFile != nullptr) {
         listings = &listingWriter.emplace(*listingFile);
     }
-    DetailedPoiRowWriter rows(settings.singleFile ? carried : *poi, settings.withFinals, listings);
+    DetailedPoiRowWriter rows(settings.singleFile ? packed : *poi, settings.withFinals, listings);
     TrackScriptLines tracks;
     Extent shownWaypoints;  // the centre and the count
     Extent shownPoints;     // the bounds: waypoints and track points
@@ -51,7 +44,7 @@ ExportSummary exportDetailedMap(const GpxSource& source, const ExportSettings& s
             shownPoints.add(point.latitude, point.longitude);
         }
     };
-    ExportSummary summary = readInto(source, options, [&](const Waypoint& waypoint) {
+    ExportSummary summary = readGpxFiles(sources, options, [&](const Waypoint& waypoint) {
         if (rows.writeRow(waypoint)) {
             shownWaypoints.add(waypoint.latitude, waypoint.longitude);
             shownPoints.add(waypoint.latitude, waypoint.longitude);
@@ -77,8 +70,10 @@ ExportSummary exportDetailedMap(const GpxSource& source, const ExportSettings& s
 
     const DetailedPageParts parts{detailedMapScript(), tracks};
     if (settings.singleFile) {
-        SingleFilePageContent content{
-            settings.pageTitle, settings.layerTitle, carried, summary, settings.language, &parts};
+        SingleFilePageContent content{settings.pageTitle, settings.layerTitle,
+                                      noScriptRows,       summary,
+                                      settings.language,  &parts};
+        content.packedRows = &packed;
         content.listings = &carriedListings;
         writeSingleFilePage(page, content);
     } else {
@@ -93,10 +88,10 @@ ExportSummary exportDetailedMap(const GpxSource& source, const ExportSettings& s
 
 }  // namespace
 
-ExportSummary exportGpx(const GpxSource& source, const ExportSettings& settings, LineSink* poi,
+ExportSummary exportGpx(Sources sources, const ExportSettings& settings, LineSink* poi,
                         LineSink& page, LineSink* listings) {
     if (settings.detailed) {
-        return exportDetailedMap(source, settings, poi, page, listings);
+        return exportDetailedMap(sources, settings, poi, page, listings);
     }
     GpxReadOptions options;
     options.decimalSeparator = settings.decimalSeparator;
@@ -104,8 +99,8 @@ ExportSummary exportGpx(const GpxSource& source, const ExportSettings& settings,
         // The rows are kept until the page that carries them is written.
         CarriedPoiRows carried;
         PoiRowWriter rows(carried, settings.language);
-        const ExportSummary summary = readInto(
-            source, options, [&rows](const Waypoint& waypoint) { rows.writeRow(waypoint); });
+        const ExportSummary summary = readGpxFiles(
+            sources, options, [&rows](const Waypoint& waypoint) { rows.writeRow(waypoint); });
         writeSingleFilePage(page, SingleFilePageContent{settings.pageTitle, settings.layerTitle,
                                                         carried, summary, settings.language});
         return summary;
@@ -113,8 +108,8 @@ ExportSummary exportGpx(const GpxSource& source, const ExportSettings& settings,
     const PoiLayerStatement layerStatement =
         PoiLayerStatement::build(settings.layerTitle, settings.poiName);
     PoiRowWriter rows(*poi, settings.language);
-    const ExportSummary summary =
-        readInto(source, options, [&rows](const Waypoint& waypoint) { rows.writeRow(waypoint); });
+    const ExportSummary summary = readGpxFiles(
+        sources, options, [&rows](const Waypoint& waypoint) { rows.writeRow(waypoint); });
     writePage(page, PageContent{settings.pageTitle, layerStatement, summary, settings.language});
     return summary;
 }

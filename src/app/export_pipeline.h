@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "gpx/gpx_loader.h"
@@ -24,14 +25,20 @@ struct ExportSettings {
     bool withFinals = false;
 };
 
-/// The whole export, from the text of `source` to the lines of the output: the POI file's lines to
-/// `poi` while the waypoints are read, then the page's lines to `page`. For a single-file page
-/// only `page` is written, and `poi` may be null. A detailed map of two files writes the caches'
-/// listings to `listings` (where given), the file listingFileName() names beside the POI file.
-/// Returns the bounds, centre and count the page was written with. Throws Error on the first
-/// failure, which may come after some lines are written; a file too large for the memory left is
-/// named in the message.
-ExportSummary exportGpx(const GpxSource& source, const ExportSettings& settings, LineSink* poi,
-                        LineSink& page, LineSink* listings = nullptr);
+/// The whole export, from the texts of `sources` to the lines of the output: the POI file's lines
+/// to `poi` while the waypoints are read, then the page's lines to `page`. Several sources make
+/// one map, each waypoint once (readGpxFiles). For a single-file page only `page` is written, and
+/// `poi` may be null. A detailed map of two files writes the caches' listings to `listings` (where
+/// given), the file listingFileName() names beside the POI file. Returns the bounds, centre and
+/// count the page was written with. Throws Error on the first failure, which may come after some
+/// lines are written; a file too large for the memory left is named in the message.
+ExportSummary exportGpx(std::span<const GpxSource> sources, const ExportSettings& settings,
+                        LineSink* poi, LineSink& page, LineSink* listings = nullptr);
+
+/// exportGpx of one source.
+inline ExportSummary exportGpx(const GpxSource& source, const ExportSettings& settings,
+                               LineSink* poi, LineSink& page, LineSink* listings = nullptr) {
+    return exportGpx(std::span<const GpxSource>(&source, 1), settings, poi, page, listings);
+}
 
 }  // namespace tramkel

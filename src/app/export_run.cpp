@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <system_error>
 
 #include "app/export_pipeline.h"
+#include "gpx/gpx_files.h"
 #include "page/listing_file.h"
 #include "platform/error.h"
 #include "platform/system.h"
@@ -13,27 +15,31 @@
 namespace tramkel {
 namespace {
 
-/// Refuses an output path that names the GPX file, however spelled, before anything is created.
+/// Refuses an output path that names a file read, however spelled, before anything is created.
 void refuseOverwritingInput(const char* what, const std::string& outputPath,
-                            const std::string& gpxPath) {
-    if (sameFile(outputPath, gpxPath)) {
-        throw Error(std::string("Die ") + what + " " + absolutePath(outputPath) +
-                    " ist die GPX-Datei selbst und würde sie überschreiben");
+                            std::span<const GpxSource> sources) {
+    for (const GpxSource& source : sources) {
+        if (sameFile(outputPath, source.path)) {
+            const bool zip = source.name != absolutePath(source.path);  // an entry's name
+            throw Error(std::string("Die ") + what + " " + absolutePath(outputPath) +
+                        (zip ? " ist das ZIP-Archiv selbst und würde es überschreiben"
+                             : " ist die GPX-Datei selbst und würde sie überschreiben"));
+        }
     }
 }
 
 /// Refuses output paths that would overwrite the input or each other before anything is created.
-void checkPathsApart(const std::string& gpxPath, const std::string& poiPath,
+void checkPathsApart(std::span<const GpxSource> sources, const std::string& poiPath,
                      const std::string& pagePath, const std::string& listingsPath) {
-    refuseOverwritingInput("POI-Datei", poiPath, gpxPath);
-    refuseOverwritingInput("HTML-Datei", pagePath, gpxPath);
+    refuseOverwritingInput("POI-Datei", poiPath, sources);
+    refuseOverwritingInput("HTML-Datei", pagePath, sources);
     if (sameFile(pagePath, poiPath)) {
         throw Error("HTML-Datei und POI-Datei sind dieselbe Datei: " + absolutePath(pagePath));
     }
     if (listingsPath.empty()) {
         return;
     }
-    refuseOverwritingInput("Listing-Datei", listingsPath, gpxPath);
+    refuseOverwritingInput("Listing-Datei", listingsPath, sources);
     if (sameFile(listingsPath, pagePath)) {
         throw Error("HTML-Datei und Listing-Datei sind dieselbe Datei: " +
                     absolutePath(listingsPath));
@@ -72,13 +78,18 @@ ExportOutcome runExport(const ExportRequest& request) {
     requireOutputFolder(request.directory);
     outcome.outputDirectory = withTrailingSeparator(request.directory);
     outcome.pagePath = outcome.outputDirectory + request.htmlName;
-    const GpxSource source = GpxSource::file(request.gpxPath);
+    // What the files stand for is found before anything is written: a zip that cannot be read
+    // ends the run here.
+    if (request.gpxPaths.empty()) {
+        throw Error("Keine GPX-Datei angegeben");
+    }
+    const std::vector<GpxSource> sources = gpxSourcesOf(request.gpxPaths);
     if (request.singleFile) {
-        refuseOverwritingInput("HTML-Datei", outcome.pagePath, request.gpxPath);
+        refuseOverwritingInput("HTML-Datei", outcome.pagePath, sources);
         // Written beside the earlier page and put in its place only once complete, as the two
         // files are; the name is checked before the GPX file is read.
         TextFileWriter page(outcome.pagePath);
-        outcome.summary = exportGpx(source, settingsOf(request), nullptr, page);
+        outcome.summary = exportGpx(sources, settingsOf(request), nullptr, page);
         page.close();
         return outcome;
     }
@@ -86,7 +97,7 @@ ExportOutcome runExport(const ExportRequest& request) {
     if (request.detailed) {
         outcome.listingsPath = outcome.outputDirectory + listingFileName(request.poiName);
     }
-    checkPathsApart(request.gpxPath, outcome.poiPath, outcome.pagePath, outcome.listingsPath);
+    checkPathsApart(sources, outcome.poiPath, outcome.pagePath, outcome.listingsPath);
 
     // The files are written beside the earlier ones and take their place only once all are
     // complete on the disk: a run that fails, or is killed, costs the user nothing of the map
@@ -98,7 +109,7 @@ ExportOutcome runExport(const ExportRequest& request) {
     TextFileWriter poi(outcome.poiPath);
     TextFileWriter page(outcome.pagePath);
     outcome.summary =
-        exportGpx(source, settingsOf(request), &poi, page, listings ? &*listings : nullptr);
+        exportGpx(sources, settingsOf(request), &poi, page, listings ? &*listings : nullptr);
     if (listings) {
         listings->finish();
     }
@@ -119,6 +130,14 @@ std::string completionMessage(const ExportSummary& summary, InterfaceLanguage la
     const bool german = language == InterfaceLanguage::German;
     std::string message = std::to_string(summary.waypointCount) +
                           (german ? " Wegpunkt(e) exportiert." : " Waypoint(s) exported.");
+    // Several files make one map: the count alone would not say whether all were read.
+    if (summary.filesRead > 1) {
+        message += ' ';
+        message += std::to_string(summary.filesRead);
+        message += german ? " Dateien gelesen, " : " files read, ";
+        message += std::to_string(summary.duplicatesMerged);
+        message += german ? " Duplikat(e) zusammengeführt." : " duplicate(s) merged.";
+    }
     // The map shows fewer markers than the file has waypoints, or none: the user should not
     // have to wonder why.
     if (summary.waypointsWithoutPosition > 0) {
@@ -134,8 +153,13 @@ std::string completionMessage(const ExportSummary& summary, InterfaceLanguage la
     }
     if (summary.waypointCount == 0 && summary.waypointsWithoutPosition == 0 &&
         summary.finalLocationsLeftOut == 0) {
-        message += german ? " Die GPX-Datei enthält keine Wegpunkte."
-                          : " The GPX file holds no waypoints.";
+        if (summary.filesRead > 1) {
+            message += german ? " Die GPX-Dateien enthalten keine Wegpunkte."
+                              : " The GPX files hold no waypoints.";
+        } else {
+            message += german ? " Die GPX-Datei enthält keine Wegpunkte."
+                              : " The GPX file holds no waypoints.";
+        }
     }
     return message;
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gpx/waypoint.h"
 #include "page/language.h"
@@ -11,7 +12,8 @@ namespace tramkel {
 
 /// What the window's fields hold when the user clicks Create; texts are UTF-8.
 struct ExportRequest {
-    std::string gpxPath;
+    /// The GPX files and zips to read into one map (gpxSourcesOf), at least one.
+    std::vector<std::string> gpxPaths;
     std::string directory;
     std::string pageTitle;
     std::string layerTitle;
@@ -36,13 +38,14 @@ struct ExportOutcome {
 };
 
 /// Writes the POI file and the page for `request` (and a detailed map's listings beside them).
-/// Each replaces the file of its name only when the whole run has succeeded, the page last. Throws
-/// Error on the first failure; the earlier files then stay as they were, no temporary file is left,
-/// and the GPX file is never written.
+/// Each replaces the file of its name only when the whole run has succeeded, the page last.
+/// Throws Error on the first failure; the earlier files then stay as they were, no temporary file
+/// is left, and no file read is ever written.
 ExportOutcome runExport(const ExportRequest& request);
 
-/// "3 Wegpunkt(e) exportiert." or "3 Waypoint(s) exported.", followed by how many waypoints were
-/// left out for having no position, or by the news that the file holds no waypoints at all.
+/// "3 Wegpunkt(e) exportiert." or "3 Waypoint(s) exported.", then, when more than one file was
+/// read, how many and how many duplicates were merged, then how many waypoints were left out for
+/// having no position, or the news that the file holds no waypoints at all.
 std::string completionMessage(const ExportSummary& summary, InterfaceLanguage language);
 
 /// A failure's text as the error box and the terminal show it: outside text in it made visible

@@ -1,5 +1,6 @@
 #include "app/window_logic.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -54,10 +55,13 @@ const WindowTexts& windowTexts(InterfaceLanguage language) {
 }
 
 FileDialogSettings gpxDialogSettings(InterfaceLanguage language, std::string currentText) {
-    return {windowTexts(language).gpxDialogTitle,
-            {"GPX-Dateien (*.gpx)", "Alle Dateien (*.*)"},
-            "gpx",
-            std::move(currentText)};
+    // The dialog starts on the first of several files the field names.
+    const std::vector<std::string> paths = gpxFieldPaths(currentText);
+    return {
+        windowTexts(language).gpxDialogTitle,
+        {"GPX-Dateien (*.gpx)", "GPX-Dateien und ZIP-Archive (*.gpx *.zip)", "Alle Dateien (*.*)"},
+        "gpx",
+        paths.size() > 1 ? paths.front() : std::move(currentText)};
 }
 
 bool keepsTypedCharacter(KeyFilter filter, char32_t typed) {
@@ -84,8 +88,61 @@ bool namesExistingDirectory(const std::string& path) noexcept {
     return !path.empty() && std::filesystem::is_directory(statusOf(path));
 }
 
+std::vector<std::string> gpxFieldPaths(const std::string& text) {
+    // A list only when the whole text is one: a single name that holds a double quote somewhere
+    // stays the name it is.
+    std::vector<std::string> quoted;
+    std::size_t at = 0;
+    const auto skipBlanks = [&] {
+        while (at < text.size() && text[at] == ' ') {
+            ++at;
+        }
+    };
+    skipBlanks();
+    while (at < text.size() && text[at] == '"') {
+        const std::size_t end = text.find('"', at + 1);
+        if (end == std::string::npos) {
+            return {text};
+        }
+        if (end > at + 1) {
+            quoted.push_back(text.substr(at + 1, end - at - 1));
+        }
+        at = end + 1;
+        if (at < text.size() && text[at] != ' ') {
+            return {text};
+        }
+        skipBlanks();
+    }
+    if (at < text.size()) {
+        return {text};
+    }
+    // Blanks alone, or empty quotes, name nothing: no name in the field.
+    return quoted;
+}
+
+std::string gpxFieldText(const std::vector<std::string>& paths) {
+    if (paths.size() == 1) {
+        return paths.front();
+    }
+    std::string text;
+    for (const std::string& path : paths) {
+        if (!text.empty()) {
+            text += ' ';
+        }
+        text += '"' + path + '"';
+    }
+    return text;
+}
+
 bool createEnabled(const WindowFields& fields) noexcept {
-    return namesExistingFile(fields.gpx) && namesExistingDirectory(fields.directory) &&
+    bool filesExist = false;
+    try {
+        const std::vector<std::string> paths = gpxFieldPaths(fields.gpx);
+        filesExist = !paths.empty() && std::all_of(paths.begin(), paths.end(), namesExistingFile);
+    } catch (...) {
+        // No memory for the names: nothing to create from.
+    }
+    return filesExist && namesExistingDirectory(fields.directory) &&
            !namesNothing(fields.htmlName) && (fields.singleFile || !namesNothing(fields.poiName));
 }
 
@@ -113,7 +170,7 @@ std::string defaultOutputFolder(const OutputFolderCandidates& candidates,
 
 ExportRequest exportRequest(const WindowFields& fields, char decimalSeparator) {
     ExportRequest request;
-    request.gpxPath = fields.gpx;
+    request.gpxPaths = gpxFieldPaths(fields.gpx);
     request.directory = fields.directory;
     request.pageTitle = fields.pageTitle;
     request.layerTitle = fields.layerTitle;

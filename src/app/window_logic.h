@@ -54,8 +54,8 @@ struct WindowDefaults {
     static constexpr bool detailed = false;
 };
 
-/// The GPX field's file-open dialog. The filters stay German in both languages; only the
-/// title follows the language.
+/// The GPX field's file-open dialog, in which several files may be chosen. The filters stay
+/// German in both languages; only the title follows the language.
 struct FileDialogSettings {
     std::string title;
     std::vector<std::string> nameFilters;  ///< "GPX-Dateien (*.gpx)", the first preselected
@@ -98,8 +98,17 @@ constexpr bool poiNameUsed(bool singleFile) noexcept {
     return !singleFile;
 }
 
-/// Whether Create is enabled: the GPX file and the output directory exist, and the page has a
-/// name, and so does the POI file unless the page is a single file.
+/// The files the GPX field names: its text as it is, or, where the text is a list of names each
+/// in double quotes ("a.gpx" "b.zip"), as the file dialogs show several chosen files, each of
+/// those names. Empty for a text of blanks, or of empty quotes, alone.
+std::vector<std::string> gpxFieldPaths(const std::string& text);
+
+/// The GPX field's text for `paths`: one path as it is, several each in double quotes, one blank
+/// between them; gpxFieldPaths reads it back.
+std::string gpxFieldText(const std::vector<std::string>& paths);
+
+/// Whether Create is enabled: every file the GPX field names and the output directory exist, and
+/// the page has a name, and so does the POI file unless the page is a single file.
 bool createEnabled(const WindowFields& fields) noexcept;
 
 /// The folders the output directory field may start with, best first. Empty where the desktop

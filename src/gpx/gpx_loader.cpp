@@ -157,11 +157,29 @@ void prepareGpxText(std::string& bytes) {
 }
 
 GpxSource GpxSource::file(const std::string& path) {
-    return GpxSource{absolutePath(path), [path] { return readWholeFile(path); }};
+    const auto prefix = [path](std::size_t length) {
+        std::string bytes(length, '\0');
+        std::size_t got = 0;
+        if (std::optional<SharedReadFile> file = SharedReadFile::open(path)) {
+            while (got < length) {
+                const std::size_t piece = file->readAt(got, bytes.data() + got, length - got);
+                if (piece == 0) {
+                    break;
+                }
+                got += piece;
+            }
+        }
+        bytes.resize(got);
+        return bytes;
+    };
+    return GpxSource{absolutePath(path), [path] { return readWholeFile(path); }, prefix, path};
 }
 
 GpxSource GpxSource::inMemory(std::string name, std::string_view bytes) {
-    return GpxSource{std::move(name), [bytes] { return std::string(bytes); }};
+    return GpxSource{std::move(name),
+                     [bytes] { return std::string(bytes); },
+                     [bytes](std::size_t length) { return std::string(bytes.substr(0, length)); },
+                     {}};
 }
 
 namespace {

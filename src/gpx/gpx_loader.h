@@ -28,6 +28,10 @@ void prepareGpxText(std::string& bytes);
 struct GpxSource {
     std::string name;
     std::function<std::string()> readBytes;
+    /// Up to the first `length` bytes, for a look at the file's head without reading it all.
+    std::function<std::string(std::size_t length)> readPrefix;
+    /// The file on disk the bytes come from (for an entry of a zip, the zip); empty in memory.
+    std::string path;
 
     /// The file at `path`, named by its absolute path.
     static GpxSource file(const std::string& path);

@@ -2,21 +2,13 @@
 
 #include <string_view>
 
+#include "platform/blanks.h"
+
 namespace tramkel {
 namespace {
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
+    return withoutOuterBlanks(text);
 }
 
 /// Whether an attribute says yes as the extensions write it: "True", "true" or "1".

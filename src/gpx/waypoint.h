@@ -83,6 +83,12 @@ struct ExportSummary {
     std::size_t waypointsWithoutPosition = 0;
     /// Final locations a detailed map left out (the run counts them; the reader hands them out).
     std::size_t finalLocationsLeftOut = 0;
+    /// Whether the bounds say where anything is: stated by the file, or the extent of its points.
+    bool hasBounds = false;
+    /// The GPX files read for the map (a zip's entries and companions each count as one).
+    std::size_t filesRead = 1;
+    /// Waypoints left out because a file that wins over theirs holds the same code.
+    std::size_t duplicatesMerged = 0;
 };
 
 }  // namespace tramkel

@@ -210,6 +210,7 @@ class GpxReader::State {
             summary_.maxLongitude = metadataBounds_.maxLongitude;
             boundsStated_ = true;
         }
+        summary_.hasBounds = boundsStated_ || !extent_.empty() || !lineExtent_.empty();
         // A file of tracks alone opens on them rather than on the sea at 0,0.
         if (!boundsStated_ && extent_.empty()) {
             lineExtent_.complete(summary_, boundsStated_);

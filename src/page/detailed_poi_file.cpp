@@ -53,20 +53,10 @@ std::string_view withoutFoundMark(std::string_view type) {
     return endsWithIgnoringCase(type, kFound) ? type.substr(0, type.size() - kFound.size()) : type;
 }
 
-/// The name of a cache type as the table below holds it: lower case, "-" and "_" as blanks, one
-/// blank between words, and a trailing word "cache" dropped ("Multi-cache" and "Multi Cache"
-/// are "multi").
+/// The name of a cache type as the table below holds it: its wordsKey() with a trailing word
+/// "cache" dropped ("Multi-cache" and "Multi Cache" are "multi").
 std::string typeKey(std::string_view type) {
-    std::string key;
-    for (const char c : trimmed(type)) {
-        const char next = c == '-' || c == '_' || isBlank(c) ? ' ' : lowered(c);
-        if (next != ' ' || (!key.empty() && key.back() != ' ')) {
-            key += next;
-        }
-    }
-    if (key.ends_with(' ')) {
-        key.pop_back();
-    }
+    std::string key = wordsKey(type);
     if (key.ends_with(" cache")) {
         key.resize(key.size() - 6);
     }
@@ -292,6 +282,20 @@ bool isCacheGlyph(std::string_view glyph) {
 constexpr std::size_t kLastLogs = 5;
 
 }  // namespace
+
+std::string wordsKey(std::string_view text) {
+    std::string key;
+    for (const char c : trimmed(text)) {
+        const char next = c == '-' || c == '_' || isBlank(c) ? ' ' : lowered(c);
+        if (next != ' ' || (!key.empty() && key.back() != ' ')) {
+            key += next;
+        }
+    }
+    if (key.ends_with(' ')) {
+        key.pop_back();
+    }
+    return key;
+}
 
 WaypointKind kindOf(const Waypoint& waypoint) {
     const std::string_view type = trimmed(waypoint.type);

@@ -20,6 +20,10 @@ struct WaypointKind {
 
 WaypointKind kindOf(const Waypoint& waypoint);
 
+/// A type's words as the tables of types hold them: lower case, "-", "_" and blanks as one blank
+/// between words, none around them ("Didn't_find it " is "didn't find it").
+std::string wordsKey(std::string_view text);
+
 /// "archived", "disabled" or "available", as the cache extension says; archived wins.
 std::string_view statusOf(const Waypoint& waypoint);
 

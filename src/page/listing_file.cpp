@@ -7,6 +7,7 @@
 #include "gpx/number_reading.h"
 #include "page/detailed_poi_file.h"
 #include "page/number_text.h"
+#include "platform/blanks.h"
 #include "platform/deflate.h"
 #include "platform/error.h"
 #include "platform/utf8.h"
@@ -16,25 +17,6 @@ namespace {
 
 char lowered(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-/// Lower case, "_" and "-" as blanks, one blank between words, none around them.
-std::string logTypeKey(std::string_view type) {
-    std::string key;
-    for (const char c : type) {
-        const char next = c == '_' || c == '-' || isBlank(c) ? ' ' : lowered(c);
-        if (next != ' ' || (!key.empty() && key.back() != ' ')) {
-            key += next;
-        }
-    }
-    if (!key.empty() && key.back() == ' ') {
-        key.pop_back();
-    }
-    return key;
 }
 
 /// Appends `text` as a JSON string, quotes included: the characters JSON reserves escaped, and
@@ -92,13 +74,7 @@ class JsonObject {
 };
 
 std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
+    return withoutOuterBlanks(text);
 }
 
 /// "True" or "False" as the cache extension writes it, in any case; null for anything else.
@@ -180,7 +156,7 @@ std::string_view logKindOf(std::string_view type) {
         {"update coordinates", "updateCoordinates"},
         {"moved", "updateCoordinates"},
     };
-    const std::string key = logTypeKey(type);
+    const std::string key = wordsKey(type);
     for (const auto& [text, kind] : kKinds) {
         if (key == text) {
             return kind;

@@ -6,7 +6,9 @@
 
 #include "page/page_writer.h"
 #include "page/script_text.h"
+#include "platform/deflate.h"
 #include "platform/error.h"
+#include "platform/utf8.h"
 #include "servers.h"
 
 namespace tramkel {
@@ -45,13 +47,19 @@ class InliningSink final : public LineSink {
             ++replaced_;
         } else if (isBannerImageFromSite(line)) {
             writeCarriedBannerImage();
-        } else if (line == "</body>" && content_.listings != nullptr) {
-            writeListings(*content_.listings);
+        } else if (content_.detailed != nullptr && line == kBodyLine) {
+            // The detailed map starts once its rows are in, not once the page's listings are.
+            out_.writeLine("<body>");
+            bodyReplaced_ = true;
+        } else if (content_.detailed != nullptr && line == "</body>") {
+            writeDetailedData();
             out_.writeLine(line);
         } else if (line == layerLine_) {
             out_.writeLine(line);
-            writeRows();
-            out_.writeLine(closingLine_);
+            if (!closingLine_.empty()) {
+                writeRows();
+                out_.writeLine(closingLine_);
+            }
             ++replaced_;
         } else {
             out_.writeLine(line);
@@ -59,13 +67,16 @@ class InliningSink final : public LineSink {
     }
 
     /// Whether every line that would fetch something was replaced.
-    bool complete() const { return replaced_ == 4; }
+    bool complete() const {
+        return replaced_ == 4 && (content_.detailed == nullptr || bodyReplaced_);
+    }
 
   private:
     static constexpr std::string_view kLibraryLine =
         "\t<script src=\"" TRAMKEL_OPENLAYERS_URL "\"></script>";
     static constexpr std::string_view kLayerDefinitionsLine =
         "\t<script src=\"" TRAMKEL_OSM_LAYERS_URL "\"></script>";
+    static constexpr std::string_view kBodyLine = "<body onload=\"init();\">";
 
     static bool isBannerImageFromSite(std::string_view line) {
         return !std::string_view(TRAMKEL_BANNER_SITE).empty() &&
@@ -99,15 +110,31 @@ class InliningSink final : public LineSink {
         out_.writeLine("\t</script>");
     }
 
-    // The listings wait, packed, in an element the browser does not run: the map unpacks the
-    // block of one listing when it is opened, so that the page pays nothing for them at its
-    // start. Base64 holds no "<", so nothing in it can end the element.
-    void writeListings(CarriedListings& listings) {
-        out_.writeLine("<script type=\"application/octet-stream\" id=\"tramkel-listings\">");
-        for (const std::string& block : listings.blocks()) {
-            out_.writeLine(block);
+    // What the detailed map carries in elements the browser does not run (base64 holds no "<",
+    // so nothing in it can end them): the packed rows, then the map's start, then the listings,
+    // each block in an element of its own. The map unpacks the block of one listing when it is
+    // opened; the parser's pass over the listings comes after the map has started.
+    void writeDetailedData() {
+        if (content_.packedRows != nullptr) {
+            out_.writeLine("<script type=\"application/octet-stream\" id=\"tramkel-rows\">");
+            for (const std::string& line : content_.packedRows->base64Lines()) {
+                out_.writeLine(line);
+            }
+            out_.writeLine("</script>");
         }
-        out_.writeLine("</script>");
+        out_.writeLine("<script type=\"text/javascript\">init();</script>");
+        if (content_.listings != nullptr) {
+            std::string line;
+            std::size_t index = 0;
+            for (const std::string& block : content_.listings->blocks()) {
+                line = "<script type=\"application/octet-stream\" id=\"tramkel-listings-";
+                line += std::to_string(index++);
+                line += "\">";
+                line += block;
+                line += "</script>";
+                out_.writeLine(line);
+            }
+        }
     }
 
     void writeRows() {
@@ -125,6 +152,7 @@ class InliningSink final : public LineSink {
     std::string_view layerLine_;
     std::string_view closingLine_;
     int replaced_ = 0;
+    bool bodyReplaced_ = false;
 };
 
 }  // namespace
@@ -133,6 +161,22 @@ void CarriedPoiRows::writeLine(std::string_view utf8Line) {
     lines_ += '"';
     appendScriptString(lines_, utf8Line);
     lines_ += "\",\n";
+}
+
+void PackedPoiRows::writeLine(std::string_view utf8Line) {
+    appendRepairedUtf8(text_, utf8Line);
+    text_ += "\r\n";
+}
+
+std::vector<std::string> PackedPoiRows::base64Lines() const {
+    const std::string packed = deflateBytes(text_);
+    // Three bytes make four characters: a line of whole groups decodes without its neighbours.
+    constexpr std::size_t kBytes = kLineCharacters / 4 * 3;
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < packed.size(); at += kBytes) {
+        appendBase64(lines.emplace_back(), std::string_view(packed).substr(at, kBytes));
+    }
+    return lines;
 }
 
 SingleFileAssets SingleFileAssets::embedded() {
@@ -144,16 +188,16 @@ void writeSingleFilePage(LineSink& out, const SingleFilePageContent& content,
     PoiLayerStatement layer;
     std::string_view closing;
     if (content.detailed != nullptr) {
+        // The map reads the packed rows as it reads a POI file's answer.
         layer.text = "var tramkel = tramkelDetailedMap(map, {title: \"";
         appendLayerNameString(layer.text, content.layerTitle);
         layer.text += content.language == InterfaceLanguage::German
-                          ? "\", language: \"de\", poi: null, rows: ["
-                          : "\", language: \"en\", poi: null, rows: [";
-        closing = content.listings != nullptr && !content.listings->empty()
-                      ? "\t\t\t], tracks: tramkelTracks, listings: \"#tramkel-listings\"}); "
-                        "tramkelShowTilesForDisk(map);"
-                      : "\t\t\t], tracks: tramkelTracks, listings: null}); "
-                        "tramkelShowTilesForDisk(map);";
+                          ? "\", language: \"de\", poi: null, rows: null, tracks: tramkelTracks, "
+                          : "\", language: \"en\", poi: null, rows: null, tracks: tramkelTracks, ";
+        layer.text += "packedRows: \"tramkel-rows\", listings: ";
+        layer.text += content.listings != nullptr && !content.listings->empty()
+                          ? "\"#tramkel-listings\"}); tramkelShowTilesForDisk(map);"
+                          : "null}); tramkelShowTilesForDisk(map);";
     } else {
         layer.text = "var tramkel = tramkelCarriedTextLayer(\"";
         appendLayerNameString(layer.text, content.layerTitle);

@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gpx/waypoint.h"
 #include "page/language.h"
@@ -26,6 +27,24 @@ class CarriedPoiRows final : public LineSink {
     std::string lines_;
 };
 
+/// The rows of a detailed map's single page: the POI file's text as two files would hold it,
+/// packed with deflate and carried in base64, which the map unpacks and reads as it would read
+/// the file arriving over HTTP, a piece at a time. Packed, the rows are a fraction of their size,
+/// and the browser parses no script of them.
+class PackedPoiRows final : public LineSink {
+  public:
+    void writeLine(std::string_view utf8Line) override;
+
+    /// The packed text in lines of base64, each of which decodes on its own.
+    std::vector<std::string> base64Lines() const;
+
+    /// Characters of base64 a line holds at most: a piece the map unpacks in one step.
+    static constexpr std::size_t kLineCharacters = 64 * 1024;
+
+  private:
+    std::string text_;
+};
+
 /// What a single-file page carries besides its own lines.
 struct SingleFileAssets {
     std::span<const TextPiece> library;
@@ -44,6 +63,8 @@ struct SingleFilePageContent {
     InterfaceLanguage language;
     /// The detailed map's parts; null for the plain page.
     const DetailedPageParts* detailed = nullptr;
+    /// The detailed map's rows, carried packed in place of `rows`; null for the plain page.
+    const PackedPoiRows* packedRows = nullptr;
     /// The detailed map's listings, carried packed; may be null.
     CarriedListings* listings = nullptr;
 };

@@ -61,6 +61,10 @@ void openWithDesktop(const std::string& target, const std::string& directory);
 /// is read instead.)
 std::vector<std::string> commandLineArguments(int argc, char** argv);
 
+/// Hands memory freed by the program back to the system where its allocator keeps it: between
+/// files read one after the other, so that several cost no more than the largest.
+void returnFreedMemory() noexcept;
+
 /// Writes `utf8` and a line break to `stream` (stdout or stderr), so that a console shows it
 /// as it is.
 void printLine(std::FILE* stream, std::string_view utf8);

@@ -1,4 +1,7 @@
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -107,6 +110,14 @@ void printLine(std::FILE* stream, std::string_view utf8) {
     std::fwrite(utf8.data(), 1, utf8.size(), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
+}
+
+void returnFreedMemory() noexcept {
+#if defined(__GLIBC__)
+    // glibc keeps a freed file's text in its heap once it has raised its threshold for mapping
+    // memory of its own to that size; the next file's text then lands beside it.
+    ::malloc_trim(0);
+#endif
 }
 
 }  // namespace tramkel

@@ -176,4 +176,8 @@ void printLine(std::FILE* stream, std::string_view utf8) {
     std::fflush(stream);
 }
 
+void returnFreedMemory() noexcept {
+    // The system's heap gives large blocks back when they are freed.
+}
+
 }  // namespace tramkel

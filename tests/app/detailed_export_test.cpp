@@ -9,6 +9,7 @@
 #include "page/single_file_assets.h"
 #include "platform/error.h"
 #include "support/export_request.h"
+#include "support/packed_page.h"
 #include "support/temp_dir.h"
 
 namespace tramkel {
@@ -58,24 +59,27 @@ std::string detailedScriptText() {
     return script;
 }
 
-// The single page carries what the two files hold: the rows for the map script, its tracks and
-// the script itself, and fetches neither the library nor the rows.
+// The single page carries what the two files hold: the rows for the map script (packed), the
+// listings, its tracks and the script itself, and fetches neither the library nor the rows.
 TEST_F(DetailedExport, SingleFileCarriesTheRowsTheTracksAndTheMapScript) {
     const ExportOutcome outcome = runExport(request(true, true));
     EXPECT_EQ(outcome.poiPath, "");
     EXPECT_FALSE(fs::exists(dir.file("gpx.txt")));
     const std::string page = readBytes(outcome.pagePath);
+    const std::string rows = test::carriedRows(page);
+    EXPECT_TRUE(rows.starts_with(
+        "lat\tlon\tcode\tname\turl\tglyph\ttype\tstatus\tfound\tdifficulty\tterrain\tsize\t"
+        "owner\tparent\thint\tshort\tdates\tlastlogs\tcorrected\tnote\tlisting\r\n"
+        "50.5\t7.25\tGC1\tPuzzle\t-\tmystery\tUnknown Cache\tavailable\tno\t-\t-\t-\t-\t-\t-\t-\t-"
+        "\t-\t-\t-\t0,0,"))
+        << rows;
+    EXPECT_NE(rows.find("\r\n51.5\t8\tFN1\t-\t-\tfinal\tFinal Location\t"), std::string::npos);
     EXPECT_NE(page.find("\r\nvar tramkel = tramkelDetailedMap(map, {title: \"Caches\", language: "
-                        "\"de\", poi: null, rows: [\r\n"
-                        "\"lat\\tlon\\tcode\\tname\\turl\\tglyph\\ttype\\tstatus\\tfound\\t"
-                        "difficulty\\tterrain\\tsize\\towner\\tparent\\thint\\tshort\\tdates\\t"
-                        "lastlogs\\tcorrected\\tnote\\tlisting\",\r\n"
-                        "\"50.5\\t7.25\\tGC1\\tPuzzle\\t-\\tmystery\\tUnknown Cache\\tavailable\\t"
-                        "no\\t-\\t-\\t-\\t-\\t-\\t-\\t-\\t-\\t-\\t-\\t-\\t0,0,"),
-              std::string::npos);
-    EXPECT_NE(page.find("\"51.5\\t8\\tFN1\\t-\\t-\\tfinal\\tFinal Location\\t"), std::string::npos);
-    EXPECT_NE(page.find("\r\n\t\t\t], tracks: tramkelTracks, listings: \"#tramkel-listings\"}); "
+                        "\"de\", poi: null, rows: null, tracks: tramkelTracks, "
+                        "packedRows: \"tramkel-rows\", listings: \"#tramkel-listings\"}); "
                         "tramkelShowTilesForDisk(map);\r\n"),
+              std::string::npos);
+    EXPECT_NE(page.find("<script type=\"application/octet-stream\" id=\"tramkel-listings-0\">"),
               std::string::npos);
     EXPECT_NE(page.find("\r\nvar tramkelTracks = [\r\n"
                         "{name: \"Walk\", route: false, points: [7.2,50.4, 7.22,50.45]},\r\n"
@@ -115,7 +119,8 @@ TEST_F(DetailedExport, LeavesFinalLocationsOutOfTheRowsTheCountAndTheView) {
         EXPECT_EQ(outcome.summary.waypointCount, c.count);
         EXPECT_EQ(outcome.summary.finalLocationsLeftOut, c.withFinals ? 0u : 1u);
         const std::string page = readBytes(outcome.pagePath);
-        const std::string rows = c.singleFile ? page : readBytes(outcome.poiPath);
+        const std::string rows =
+            c.singleFile ? test::carriedRows(page) : readBytes(outcome.poiPath);
         EXPECT_EQ(rows.find("FN1") != std::string::npos, c.withFinals);
         EXPECT_NE(rows.find("PK1"), std::string::npos);
         EXPECT_NE(page.find(c.bounds), std::string::npos);
@@ -164,10 +169,10 @@ TEST_F(DetailedExport, RefusesAListingsFileThatWouldOverwriteAnotherFile) {
                           Case{"punkte.listings.json", "gpx.html", "punkte"}}) {
         SCOPED_TRACE(c.page);
         ExportRequest r = request(false, false);
-        r.gpxPath = dir.file(c.gpx);
+        r.gpxPaths = {dir.file(c.gpx)};
         r.htmlName = c.page;
         r.poiName = c.poi;
-        writeBytes(r.gpxPath, kMysteryWithFinal);
+        writeBytes(r.gpxPaths[0], kMysteryWithFinal);
         writeBytes(dir.file(c.page), "page");
         try {
             runExport(r);
@@ -176,7 +181,7 @@ TEST_F(DetailedExport, RefusesAListingsFileThatWouldOverwriteAnotherFile) {
             EXPECT_NE(std::string(error.what()).find("Listing-Datei"), std::string::npos)
                 << error.what();
         }
-        EXPECT_EQ(readBytes(r.gpxPath), kMysteryWithFinal);
+        EXPECT_EQ(readBytes(r.gpxPaths[0]), kMysteryWithFinal);
         EXPECT_EQ(readBytes(dir.file(c.page)), "page");
     }
 }

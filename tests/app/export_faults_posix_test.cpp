@@ -345,8 +345,8 @@ TEST_F(Faults, GpxFileUnreadable) {
 // Reading a process's memory from its start fails after the file has opened: a read error as a
 // failing disk would give one.
 TEST_F(Faults, GpxFileFailsWhileBeingRead) {
-    request.gpxPath = "/proc/self/mem";
-    EXPECT_EQ(failure(), cannot(request.gpxPath, "gelesen", EIO));
+    request.gpxPaths = {"/proc/self/mem"};
+    EXPECT_EQ(failure(), cannot(request.gpxPaths.front(), "gelesen", EIO));
     expectEarlierOutputsKept();
 }
 
@@ -573,7 +573,7 @@ TEST_F(Faults, GpxFileThatIsNoFile) {
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        request.gpxPath = c.path;
+        request.gpxPaths = {c.path};
         auto run = std::async(std::launch::async, [&] { return failure(); });
         if (run.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
             ADD_FAILURE() << "the run still waits";

@@ -135,6 +135,7 @@ TEST(CompletionMessage, CountsWhatWasExportedAndWhatWasLeftOutInBothLanguages) {
         std::size_t exported, withoutPosition, finalsLeftOut;
         InterfaceLanguage language;
         const char* expected;
+        std::size_t filesRead = 1, duplicatesMerged = 0;
     };
     constexpr auto de = InterfaceLanguage::German;
     constexpr auto en = InterfaceLanguage::English;
@@ -151,9 +152,25 @@ TEST(CompletionMessage, CountsWhatWasExportedAndWhatWasLeftOutInBothLanguages) {
          "604 Wegpunkt(e) exportiert. 174 Wegpunkt(e) ohne Position ausgelassen. "
          "7 Final-Wegpunkt(e) ausgelassen."},
         {0, 0, 2, en, "0 Waypoint(s) exported. 2 Final location(s) left out."},
+        // Several files: how many were read and merged, right after the count.
+        {1500, 3, 0, de,
+         "1500 Wegpunkt(e) exportiert. 4 Dateien gelesen, 12 Duplikat(e) zusammengeführt. "
+         "3 Wegpunkt(e) ohne Position ausgelassen.",
+         4, 12},
+        {2, 0, 0, en, "2 Waypoint(s) exported. 2 files read, 0 duplicate(s) merged.", 2, 0},
+        {0, 0, 0, de,
+         "0 Wegpunkt(e) exportiert. 2 Dateien gelesen, 0 Duplikat(e) zusammengeführt. "
+         "Die GPX-Dateien enthalten keine Wegpunkte.",
+         2, 0},
+        {0, 0, 0, en,
+         "0 Waypoint(s) exported. 3 files read, 0 duplicate(s) merged. "
+         "The GPX files hold no waypoints.",
+         3, 0},
     };
     for (const Case& c : cases) {
         ExportSummary summary;
+        summary.filesRead = c.filesRead;
+        summary.duplicatesMerged = c.duplicatesMerged;
         summary.waypointCount = c.exported;
         summary.waypointsWithoutPosition = c.withoutPosition;
         summary.finalLocationsLeftOut = c.finalsLeftOut;
@@ -197,8 +214,8 @@ TEST_F(ExportRun, BadCoordinateNamesTheWaypointAndItsAttribute) {
 // The cases that need no links, which every system can make; the faults' tests run them all.
 TEST_F(ExportRun, RefusesOutputsThatNameTheInputOrEachOther) {
     ExportRequest r = request();
-    r.gpxPath = dir.file("caches.gpx");
-    writeBytes(r.gpxPath, kTwoWaypoints);
+    r.gpxPaths = {dir.file("caches.gpx")};
+    writeBytes(r.gpxPaths.front(), kTwoWaypoints);
     fs::create_directory(dir.path() / "sub");
     fs::create_directory(dir.path() / "out");
     for (const test::OutputCollision& c : test::kOutputCollisions) {
@@ -210,7 +227,7 @@ TEST_F(ExportRun, RefusesOutputsThatNameTheInputOrEachOther) {
         r.poiName = c.poiName;
         r.htmlName = c.htmlName;
         EXPECT_NE(failureOf(r).find(c.expected), std::string::npos) << failureOf(r);
-        EXPECT_EQ(readBytes(r.gpxPath), kTwoWaypoints);
+        EXPECT_EQ(readBytes(r.gpxPaths.front()), kTwoWaypoints);
         EXPECT_EQ(test::filesIn(dir.path()),
                   (std::vector<std::string>{"caches.gpx", "in.gpx", "out", "sub"}));
         EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
@@ -220,8 +237,9 @@ TEST_F(ExportRun, RefusesOutputsThatNameTheInputOrEachOther) {
 TEST_F(ExportRun, MissingGpxFileLeavesTheEarlierFiles) {
     ExportRequest r = request();
     writeBytes(dir.file("gpx.txt"), "old rows\r\n");
-    r.gpxPath = dir.file("vanished.gpx");
-    EXPECT_EQ(failureOf(r).rfind("Datei " + r.gpxPath + " kann nicht geöffnet werden. ", 0), 0u);
+    r.gpxPaths = {dir.file("vanished.gpx")};
+    EXPECT_EQ(
+        failureOf(r).rfind("Datei " + r.gpxPaths.front() + " kann nicht geöffnet werden. ", 0), 0u);
     EXPECT_EQ(readBytes(dir.file("gpx.txt")), "old rows\r\n");
     EXPECT_FALSE(fs::exists(dir.file("gpx.html")));
 }
@@ -257,8 +275,8 @@ TEST_F(ExportRun, MessagesShowPathsNormalisedAndControlCharactersVisibly) {
     ExportRequest r = request();
     fs::create_directory(dir.path() / "sub");
     const std::string folder = dir.path().string() + kDirectorySeparator;
-    r.gpxPath = folder + "." + kDirectorySeparator + "sub" + kDirectorySeparator + ".." +
-                kDirectorySeparator + "vanished.gpx";
+    r.gpxPaths = {folder + "." + kDirectorySeparator + "sub" + kDirectorySeparator + ".." +
+                  kDirectorySeparator + "vanished.gpx"};
     EXPECT_EQ(failureOf(r).rfind("Datei " + folder + "vanished.gpx kann nicht ", 0), 0u)
         << failureOf(r);
 

@@ -47,7 +47,7 @@ TEST_P(Golden, WritesTheExpectedFiles) {
         test::writeBytes(output.path() / "gpx.txt", kEarlierPoi);
         test::writeBytes(output.path() / "gpx.html", kEarlierPage);
     }
-    const std::string input = readBytes(request.gpxPath);
+    const std::string input = readBytes(request.gpxPaths.front());
     std::string failure;
     try {
         runExport(request);
@@ -72,7 +72,7 @@ TEST_P(Golden, WritesTheExpectedFiles) {
                                    readBytes(output.path() / "gpx.txt.listings.json"));
         }
     }
-    EXPECT_EQ(readBytes(request.gpxPath), input) << "the input was changed";
+    EXPECT_EQ(readBytes(request.gpxPaths.front()), input) << "the input was changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Golden, testing::ValuesIn(test::goldenCaseNames(kGolden)),

@@ -98,12 +98,74 @@ TEST(WindowLogic, CreateNeedsAFileAFolderAndTheNamesTheRunWrites) {
     }
 }
 
+TEST(WindowLogic, TheGpxFieldNamesOneFileAsItIsOrSeveralInQuotes) {
+    using Paths = std::vector<std::string>;
+    const struct {
+        std::string text;
+        Paths paths;
+    } cases[] = {
+        {"/a/b c.gpx", {"/a/b c.gpx"}},
+        {"\"/a/b c.gpx\" \"/d/pq.zip\"", {"/a/b c.gpx", "/d/pq.zip"}},
+        {"  \"a.gpx\"   \"b.gpx\"  ", {"a.gpx", "b.gpx"}},
+        {"\"a.gpx\"", {"a.gpx"}},
+        {"\"a.gpx\" \"\"", {"a.gpx"}},
+        // A single name that only holds quotes stays that name.
+        {"a \"b\".gpx", {"a \"b\".gpx"}},
+        {"\"a.gpx\" b.gpx", {"\"a.gpx\" b.gpx"}},
+        {"\"a.gpx\"\"b.gpx\"", {"\"a.gpx\"\"b.gpx\""}},
+        {"\"a.gpx", {"\"a.gpx"}},
+        {" a.gpx ", {" a.gpx "}},
+        {"", {}},
+        {"   ", {}},
+        {"\"\"", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(gpxFieldPaths(c.text), c.paths);
+    }
+    for (const Paths& paths : {Paths{"/a/b c.gpx"}, Paths{"/a/b c.gpx", "C:\\x\\pq.zip"}}) {
+        EXPECT_EQ(gpxFieldPaths(gpxFieldText(paths)), paths);
+    }
+    EXPECT_EQ(gpxFieldText({"a b.gpx"}), "a b.gpx");
+    EXPECT_EQ(gpxFieldText({"a.gpx", "b c.zip"}), "\"a.gpx\" \"b c.zip\"");
+
+    // Create once every file named is there.
+    test::TempDir temp;
+    test::writeBytes(temp.path() / "a.gpx", "<gpx/>");
+    test::writeBytes(temp.path() / "b.zip", "PK");
+    WindowFields fields;
+    fields.directory = temp.path().string();
+    fields.htmlName = "gpx.html";
+    fields.poiName = "gpx.txt";
+    const struct {
+        Paths files;
+        bool enabled;
+    } runs[] = {
+        {{"a.gpx", "b.zip"}, true},
+        {{"a.gpx", "fehlt.gpx"}, false},
+        {{"fehlt.gpx", "a.gpx"}, false},
+        {{"a.gpx", "."}, false},
+    };
+    for (const auto& run : runs) {
+        Paths full;
+        for (const std::string& file : run.files) {
+            full.push_back(temp.file(file));
+        }
+        fields.gpx = gpxFieldText(full);
+        SCOPED_TRACE(fields.gpx);
+        EXPECT_EQ(createEnabled(fields), run.enabled);
+        EXPECT_EQ(exportRequest(fields, '.').gpxPaths, full);
+    }
+    fields.gpx = "\"\"";
+    EXPECT_FALSE(createEnabled(fields));
+}
+
 TEST(WindowLogic, TheFieldsBecomeTheRunsRequestUnchanged) {
     const WindowFields fields{
         "a b.gpx", "out", "<Titel>", "\"Ebene\"", " k.html", "p.txt ", InterfaceLanguage::English,
         true};
     const ExportRequest request = exportRequest(fields, ',');
-    EXPECT_EQ(request.gpxPath, "a b.gpx");
+    EXPECT_EQ(request.gpxPaths, std::vector<std::string>{"a b.gpx"});
     EXPECT_EQ(request.directory, "out");
     EXPECT_EQ(request.pageTitle, "<Titel>");
     EXPECT_EQ(request.layerTitle, "\"Ebene\"");

@@ -22,9 +22,46 @@ function isChild(cache) {
     return childKinds.includes(cache.glyph);
 }
 
+/// Runs in the page before its scripts: notes each text drawn on a canvas, and for each image
+/// address made of a canvas the part of another canvas that was copied into it, so that
+/// tramkelTextDrawnIn(address) tells the text a glyph's image shows.
+function recordTextsDrawn() {
+    const texts = [];
+    const copied = new Map();
+    const addresses = new Map();
+    const context = CanvasRenderingContext2D.prototype;
+    const { fillText, drawImage } = context;
+    context.fillText = function (text, x, y, ...rest) {
+        const at = this.getTransform().transformPoint(new DOMPoint(x, y));
+        texts.push({ canvas: this.canvas, text: String(text), x: at.x, y: at.y });
+        return fillText.call(this, text, x, y, ...rest);
+    };
+    context.drawImage = function (source, ...rest) {
+        if (rest.length === 8 && source instanceof HTMLCanvasElement) {
+            const [x, y, width, height] = rest;
+            copied.set(this.canvas, { canvas: source, x, y, width, height });
+        }
+        return drawImage.call(this, source, ...rest);
+    };
+    const { toDataURL } = HTMLCanvasElement.prototype;
+    HTMLCanvasElement.prototype.toDataURL = function (...rest) {
+        const address = toDataURL.apply(this, rest);
+        if (copied.has(this)) {
+            addresses.set(address, copied.get(this));
+        }
+        return address;
+    };
+    window.tramkelTextDrawnIn = (address) => {
+        const part = addresses.get(address);
+        return part ? texts.filter((t) => t.canvas === part.canvas && t.x >= part.x &&
+            t.x < part.x + part.width && t.y >= part.y && t.y < part.y + part.height)
+            .map((t) => t.text).join('') : null;
+    };
+}
+
 /// Writes a detailed page of `caches` and `tracks` and opens it `via` 'http' or 'disk'.
 function detailedSession({ via = 'http', web, language = 'en', singleFile = false,
-    caches = fixture.caches, tracks = fixture.tracks, boundsFromWaypoints = true } = {}) {
+    caches = fixture.caches, tracks = fixture.tracks, boundsFromWaypoints = true, init } = {}) {
     const session = {};
     before(async () => {
         session.dir = h.makeTempDir();
@@ -38,7 +75,7 @@ function detailedSession({ via = 'http', web, language = 'en', singleFile = fals
         }
         session.browser = await h.launchBrowser();
         Object.assign(session, await h.openPage(session.browser, session.address,
-            { build: 'full', localOrigin: session.server?.origin, web,
+            { build: 'full', localOrigin: session.server?.origin, web, init,
                 viewport: { width: 1000, height: 700 } }));
         await settled(session.page);
     });
@@ -180,7 +217,7 @@ async function legendImages(page, selectorPrefix, kinds) {
 }
 
 describe('the detailed map over HTTP', () => {
-    const session = detailedSession();
+    const session = detailedSession({ init: recordTextsDrawn });
 
     it('gives every class and every kind of child waypoint a glyph of its own shape and colour',
         async () => {
@@ -248,13 +285,16 @@ describe('the detailed map over HTTP', () => {
         }
         assert.deepEqual(far.filter((f) => f.kind === 'child' || f.kind === 'line'), [],
             'no child waypoints from afar');
-        const counts = await session.page.evaluate(() => {
+        // The number a group shows is the one drawn into its glyph, not the one it carries.
+        const numbers = await session.page.evaluate(() => {
             const layer = map.layers.find((l) => l.tramkel);
             return layer.features.filter((f) => f.tramkel.cluster).map((f) =>
-                [f.attributes.count, layer.tramkel.glyph(f)]);
+                ({ members: String(f.cluster.length),
+                    drawn: window.tramkelTextDrawnIn(layer.tramkel.glyph(f)) }));
         });
-        const imageOf = new Map(counts);
-        assert.equal(new Set(imageOf.values()).size, imageOf.size, 'each count draws its own number');
+        for (const { members, drawn } of numbers) {
+            assert.equal(drawn, members, 'a group shows how many caches it holds');
+        }
 
         const biggest = clusters.reduce((a, b) => (a.count >= b.count ? a : b));
         await session.page.mouse.click(biggest.x, biggest.y);
@@ -505,8 +545,11 @@ describe('the detailed map over HTTP', () => {
         assert.equal(popup.rows.Type, `Traditional (${cache.type})`);
         assert.equal(popup.short, cache.short);
         assert.equal(popup.hint.text, cache.hint);
+        // the only links: the map's own, to a navigation app
         assert.deepEqual([...new Set(popup.tags)].sort(),
-            ['BUTTON', 'DIV', 'H2', 'IMG', 'P', 'SPAN', 'TABLE', 'TD', 'TH', 'TR']);
+            ['A', 'BUTTON', 'DIV', 'H2', 'IMG', 'P', 'SPAN', 'TABLE', 'TD', 'TH', 'TR']);
+        assert.deepEqual(await session.page.$$eval('.olPopup a', (links) => links.map((a) => a.protocol)),
+            ['geo:', 'https:']);
         assert.deepEqual(popup.images, ['data:image/png;base64,']);
         assert.ok(popup.attributes.every((a) => !/^on/.test(a)), 'no handler attributes');
         await page.fill('.tramkelBar input', cache.name);
@@ -571,6 +614,33 @@ describe('the detailed map over HTTP', () => {
         assert.deepEqual(session.problems.consoleErrors, []);
         assert.deepEqual(session.problems.dialogs, []);
     });
+});
+
+// A name with markup that is also a link: the link's text must be the name as text. An address
+// of another scheme, even one without the blank that would fail it first, becomes no link.
+describe('cache names with markup and the addresses they link to', () => {
+    const linked = { lat: 50.9300, lon: 6.9500, code: 'GCLINK1',
+        name: '<img src=x onerror="window.tramkelInjected = \'linked\'">Tom & <b>Jerry</b>',
+        url: 'https://coord.info/GCLINK1', glyph: 'traditional', type: 'Traditional Cache',
+        status: 'available', found: 'no' };
+    const scripted = { lat: 50.9330, lon: 6.9600, code: 'GCJSURL', name: 'Script <i>address</i>',
+        url: 'javascript:window.tramkelInjected=\'url\'', glyph: 'multi', type: 'Multi-cache',
+        status: 'available', found: 'no' };
+    const session = detailedSession({ caches: [linked, scripted], tracks: [] });
+
+    for (const [cache, link] of [[linked, { href: linked.url, target: '_blank' }], [scripted, null]]) {
+        it(`shows the name of ${cache.code} as text, ${link ? 'linked' : 'with no link'}`, async () => {
+            const page = session.page;
+            await view(page, 16, cache.code);
+            await clickCache(page, cache.code);
+            const popup = await popupShown(page);
+            assert.deepEqual({ heading: popup.heading, link: popup.link, images: popup.images.length },
+                { heading: cache.name, link, images: 1 });
+            assert.ok(!popup.tags.includes('B') && !popup.tags.includes('I'), popup.tags.join());
+            assert.equal(await page.evaluate(() => window.tramkelInjected), undefined);
+            await page.evaluate(() => map.layers.find((l) => l.tramkel).tramkel.closePopup(true));
+        });
+    }
 });
 
 describe('the detailed map in German', () => {
@@ -838,12 +908,31 @@ describe('a detailed POI file that arrives in pieces', () => {
 
 // ---- Pages the exporter writes with --detailed ----
 
-/// Exports fixtures/detailed.gpx as a detailed page and opens it `via` 'http' or 'disk'.
-function exportedSession({ via, web, singleFile = false, withFinals = false }) {
+/// Writes fixtures/detailed.gpx into `dir` as a pocket query does: the caches (and the track) in
+/// NAME.gpx, their child waypoints in NAME-wpts.gpx beside it; returns the first.
+function pocketQueryFiles(dir) {
+    const text = fs.readFileSync(path.join(h.config.fixtures, 'detailed.gpx'), 'utf8');
+    const head = text.slice(0, text.indexOf('<wpt'));
+    const waypoints = text.match(/<wpt\b[\s\S]*?<\/wpt>/g);
+    const caches = waypoints.filter((w) => w.includes('<groundspeak:cache'));
+    const children = waypoints.filter((w) => !w.includes('<groundspeak:cache'));
+    const rest = text.slice(text.lastIndexOf('</wpt>') + '</wpt>'.length);
+    const file = path.join(dir, '1234567_Test.gpx');
+    fs.writeFileSync(file, head + caches.join('\n') + rest);
+    fs.writeFileSync(path.join(dir, '1234567_Test-wpts.gpx'), `${head}${children.join('\n')}\n</gpx>\n`);
+    return file;
+}
+
+/// Exports fixtures/detailed.gpx as a detailed page and opens it `via` 'http' or 'disk'; with
+/// `pocketQuery`, from its caches and child waypoints in two files.
+function exportedSession({ via, web, singleFile = false, withFinals = false, pocketQuery = false }) {
     const session = {};
     before(async () => {
         session.dir = h.makeTempDir();
-        await h.exportPage(path.join(h.config.fixtures, 'detailed.gpx'), session.dir,
+        session.sources = pocketQuery ? h.makeTempDir() : null;
+        const gpx = pocketQuery ? pocketQueryFiles(session.sources)
+            : path.join(h.config.fixtures, 'detailed.gpx');
+        session.said = await h.exportPage(gpx, session.dir,
             { lang: 'en', detailed: true, singleFile, withFinals });
         if (via === 'http') {
             session.server = await h.serveDirectory(session.dir);
@@ -860,6 +949,9 @@ function exportedSession({ via, web, singleFile = false, withFinals = false }) {
         await session.browser?.close();
         await session.server?.close();
         h.removeDir(session.dir);
+        if (session.sources) {
+            h.removeDir(session.sources);
+        }
     });
     return session;
 }
@@ -951,6 +1043,17 @@ describe('an exported detailed map over HTTP', () => {
             await opened.close();
         }
     });
+});
+
+// A pocket query keeps the child waypoints in a file of their own: read beside the caches' file,
+// they join their caches across the two files.
+describe('an exported detailed map of a pocket query\'s two files, over HTTP', () => {
+    const session = exportedSession({ via: 'http', pocketQuery: true });
+    it('says that it read both files', () => {
+        assert.equal(session.said.trim(), '6 Waypoint(s) exported. 2 files read, 0 duplicate(s) merged. '
+            + '1 Final location(s) left out.');
+    });
+    exportedChecks(session);
 });
 
 describe('an exported detailed map with final locations, over HTTP', () => {

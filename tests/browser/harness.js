@@ -216,24 +216,26 @@ async function serveDirectory(root) {
             response.writeHead(403).end();
             return;
         }
-        fs.readFile(file, (error, body) => {
-            if (error) {
+        // A range is read from the file alone, as a web server seeks to it.
+        fs.stat(file, (error, stat) => {
+            if (error || !stat.isFile()) {
                 response.writeHead(404).end();
                 return;
             }
             const headers = { 'Content-Type': contentType(file), 'Cache-Control': 'no-store',
                 'Accept-Ranges': 'bytes' };
-            const range = rangeOf(request.headers.range, body.length);
+            const range = rangeOf(request.headers.range, stat.size);
             if (range === 'unsatisfiable') {
-                response.writeHead(416, { 'Content-Range': `bytes */${body.length}` }).end();
-            } else if (range) {
-                headers['Content-Range'] = `bytes ${range.start}-${range.end}/${body.length}`;
-                response.writeHead(206, headers);
-                response.end(body.subarray(range.start, range.end + 1));
-            } else {
-                response.writeHead(200, headers);
-                response.end(body);
+                response.writeHead(416, { 'Content-Range': `bytes */${stat.size}` }).end();
+                return;
             }
+            if (range) {
+                headers['Content-Range'] = `bytes ${range.start}-${range.end}/${stat.size}`;
+            }
+            headers['Content-Length'] = range ? range.end - range.start + 1 : stat.size;
+            response.writeHead(range ? 206 : 200, headers);
+            fs.createReadStream(file, range || {}).on('error', () => response.destroy())
+                .pipe(response);
         });
     });
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
@@ -432,12 +434,10 @@ class StandIns {
 /// Opens `address` in a fresh browser context with the stand-ins of the given library build,
 /// and waits until the page and everything it loads have settled; `onResponse` sees every
 /// response, `web` says which of the web's servers answer at all, `init` runs in the page before
-/// its own scripts; `device` adds what a context emulates beyond its viewport (a phone's touch
-/// screen and scale, its position).
+/// its own scripts.
 async function openPage(browser, address,
-    { build, localOrigin, viewport, onResponse, web, init, device } = {}) {
-    const context = await browser.newContext(
-        { viewport: viewport || { width: 1024, height: 768 }, ...device });
+    { build, localOrigin, viewport, onResponse, web, init, device = {} } = {}) {
+    const context = await browser.newContext({ viewport: viewport || { width: 1024, height: 768 }, ...device });
     if (init) {
         await context.addInitScript(init);
     }

@@ -43,6 +43,27 @@ function assertNothingWentWrong(opened) {
     assert.deepEqual(opened.problems.consoleErrors, []);
 }
 
+/// A session of the describe block it is called in: before its tests, the exports of `options`
+/// (one each) in a folder of their own, a web server for the folder and a browser; after them,
+/// all of it gone again.
+function servingExports(options) {
+    const session = {};
+    before(async () => {
+        session.dir = h.makeTempDir();
+        for (const exported of options) {
+            await h.exportPage(gpx, session.dir, exported);
+        }
+        session.server = await h.serveDirectory(session.dir);
+        session.browser = await h.launchBrowser();
+    });
+    after(async () => {
+        await session.browser?.close();
+        await session.server?.close();
+        h.removeDir(session.dir);
+    });
+    return session;
+}
+
 // Blank, "#", "?" and "%" are URL syntax; the others are outside ASCII or HTML syntax.
 const poiNames = ['punkte 1.txt', 'punkte #1.txt', 'wo?.txt', '100 %.txt', 'Mühle.txt',
     'Karte 🗺.txt', 'Tom & Jerry.txt'];
@@ -96,20 +117,8 @@ for (const [via, names] of [['web space', poiNames], ['preview', ['punkte #1.txt
 describe('page titles as typed or pasted', () => {
     const titles = ['Meine Caches', 'a < b', 'Tom & Jerry', 'Die "beste" Runde', 'zwei\nZeilen',
         '</title><h1>Hallo</h1>', 'Rätsel am Rhein'];
-    const session = {};
-    before(async () => {
-        session.dir = h.makeTempDir();
-        for (const [index, title] of titles.entries()) {
-            await h.exportPage(gpx, session.dir, { html: `title-${index}.html`, title });
-        }
-        session.server = await h.serveDirectory(session.dir);
-        session.browser = await h.launchBrowser();
-    });
-    after(async () => {
-        await session.browser?.close();
-        await session.server?.close();
-        h.removeDir(session.dir);
-    });
+    const session = servingExports(titles.map((title, index) =>
+        ({ html: `title-${index}.html`, title })));
 
     for (const [index, title] of titles.entries()) {
         it(`shows ${JSON.stringify(title)} as the title, and the map`, async () => {
@@ -142,23 +151,8 @@ describe('layer titles as typed or pasted, in every kind of page', () => {
     const kinds = [['plain page', {}], ['single file', { singleFile: true }],
         ['detailed map', { detailed: true }], ['detailed single file',
             { detailed: true, singleFile: true }]];
-    const session = {};
-    before(async () => {
-        session.dir = h.makeTempDir();
-        for (const [k, [, kind]] of kinds.entries()) {
-            for (const [t, layer] of titles.entries()) {
-                await h.exportPage(gpx, session.dir,
-                    { ...kind, html: `layer-${k}-${t}.html`, poi: `layer-${k}-${t}.txt`, layer });
-            }
-        }
-        session.server = await h.serveDirectory(session.dir);
-        session.browser = await h.launchBrowser();
-    });
-    after(async () => {
-        await session.browser?.close();
-        await session.server?.close();
-        h.removeDir(session.dir);
-    });
+    const session = servingExports(kinds.flatMap(([, kind], k) => titles.map((layer, t) =>
+        ({ ...kind, html: `layer-${k}-${t}.html`, poi: `layer-${k}-${t}.txt`, layer }))));
 
     for (const [k, [kindName]] of kinds.entries()) {
         for (const [t, layer] of titles.entries()) {

@@ -20,13 +20,12 @@ check_files "$stage/usr" "$here/installed_files.txt"
 check_export "$stage/usr/bin/tramkel-export" "$fixture" "$work"
 [ "$(QT_QPA_PLATFORM=offscreen "$stage/usr/bin/tramkel" --version)" = "tramkel $version" ] ||
     fail "tramkel --version does not say $version"
-status=0
-QT_QPA_PLATFORM=offscreen "$stage/usr/bin/tramkel" a.gpx b.gpx >/dev/null 2>&1 || status=$?
-[ "$status" = 2 ] || fail "tramkel with two files ended with $status, not 2 (one file at a time)"
+QT_QPA_PLATFORM=offscreen "$stage/usr/bin/tramkel" --help | grep -q '\[FILE\.\.\.\]' ||
+    fail "tramkel --help does not say that it takes several files"
 
 desktop="$stage/usr/share/applications/tramkel.desktop"
 desktop-file-validate "$desktop" || fail "desktop-file-validate"
-grep -qx 'Exec=tramkel %f' "$desktop" || fail "the entry does not hand a file to tramkel"
+grep -qx 'Exec=tramkel %F' "$desktop" || fail "the entry does not hand the files to tramkel"
 grep -qx 'MimeType=application/gpx+xml;' "$desktop" || fail "the entry opens no GPX files"
 
 metainfo="$stage/usr/share/metainfo/org.example.tramkel.metainfo.xml"

@@ -37,12 +37,16 @@ done
 start_menu="$(winepath -u 'C:\users')"
 shortcut="$(find "$start_menu" -path '*Start Menu/Programs/tramkel.lnk' | head -n 1)"
 [ -n "$shortcut" ] || fail "no Start-menu entry"
+send_to="$(find "$start_menu" -path '*/SendTo/tramkel.lnk' | head -n 1)"
+[ -n "$send_to" ] || fail "no \"Send to\" entry"
 
 command="$(registry 'HKCU\Software\Classes\tramkel.gpx\shell\open\command')" ||
     fail "no open command for the GPX files' entry"
 [ "$command" = "\"$folder\\tramkel.exe\" \"%1\"" ] || fail "open command: $command"
 wine reg query 'HKCU\Software\Classes\.gpx\OpenWithProgids' /v tramkel.gpx >/dev/null 2>&1 ||
     fail "tramkel is not among the programs that open .gpx files"
+wine reg query 'HKCU\Software\Classes\tramkel.gpx\shell\open' /v MultiSelectModel 2>/dev/null |
+    tr -d '\r' | grep -q 'REG_SZ *Player$' || fail "the open verb takes no selection of files"
 
 # The installed command-line program, run as a user would run it.
 out="$scratch/out"
@@ -51,6 +55,14 @@ said="$(wine "$folder\\tramkel-export.exe" --dir "$(winepath -w "$out")" --lang 
     "$(winepath -w "$fixture")" | tr -d '\r')" || fail "the installed tramkel-export.exe failed"
 [ "$said" = "2 Waypoint(s) exported." ] || fail "the installed tramkel-export.exe said: $said"
 grep -q $'^50.25\t8.3\t' "$out/gpx.txt" || fail "no POI row for GC2 in $out/gpx.txt"
+# A zip beside a GPX file, as a pocket query comes: the same two caches, read once.
+cp "$fixture" "$scratch/1234567_Test.gpx"
+(cd "$scratch" && zip -q 1234567_Test.zip 1234567_Test.gpx)
+said="$(wine "$folder\\tramkel-export.exe" --dir "$(winepath -w "$out")" --lang en \
+    "$(winepath -w "$scratch/1234567_Test.zip")" "$(winepath -w "$fixture")" | tr -d '\r')" ||
+    fail "the installed tramkel-export.exe failed on a zip"
+[ "$said" = "2 Waypoint(s) exported. 2 files read, 2 duplicate(s) merged." ] ||
+    fail "the installed tramkel-export.exe said of a zip and a file: $said"
 
 # The uninstaller copies itself away and ends at once; its copy removes the folder.
 wine "$unix_folder/uninstall.exe" /S || fail "the uninstaller failed"
@@ -60,6 +72,7 @@ for _ in $(seq 1 60); do
 done
 [ ! -e "$unix_folder" ] || fail "left behind: $(cd "$unix_folder" && ls -A)"
 [ ! -e "$shortcut" ] || fail "the Start-menu entry is left"
+[ ! -e "$send_to" ] || fail "the \"Send to\" entry is left"
 ! registry 'HKCU\Software\Classes\tramkel.gpx\shell\open\command' >/dev/null ||
     fail "the GPX files' entry is left"
 ! wine reg query 'HKCU\Software\Classes\Applications\tramkel.exe' >/dev/null 2>&1 ||

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/deflate.h"
+#include "support/packed_page.h"
 
 namespace tramkel {
 namespace {
@@ -86,26 +87,6 @@ TEST(AppendBase64, EncodesAsTheStandardDoes) {
     }
 }
 
-std::string decodeBase64(std::string_view text) {
-    const std::string_view alphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    unsigned bits = 0;
-    int count = 0;
-    for (const char c : text) {
-        if (c == '=') {
-            break;
-        }
-        bits = (bits << 6) | static_cast<unsigned>(alphabet.find(c));
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            out += static_cast<char>((bits >> count) & 0xFF);
-        }
-    }
-    return out;
-}
-
 struct Cache {
     Waypoint waypoint;
     CacheListing listing;
@@ -148,7 +129,7 @@ TEST(CarriedListings, EachReferenceUnpacksToItsOwnListing) {
         EXPECT_EQ(blocks[block].find_first_not_of(
                       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
                   std::string::npos);
-        const std::string unpacked = inflateBytes(decodeBase64(blocks[block]));
+        const std::string unpacked = inflateBytes(test::decodeBase64(blocks[block]));
         std::string expected;
         appendListingJson(expected, all[i].waypoint);
         EXPECT_EQ(unpacked.substr(offset, length), expected);

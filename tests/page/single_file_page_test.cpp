@@ -17,6 +17,7 @@
 #include "platform/line_sink.h"
 #include "servers.h"
 #include "support/example_summary.h"
+#include "support/packed_page.h"
 #include "support/temp_dir.h"
 
 namespace tramkel {
@@ -69,13 +70,16 @@ struct ExampleTracks {
 
 std::string singleFilePage(const CarriedPoiRows& rows, InterfaceLanguage language,
                            const SingleFileAssets& assets = kSmallAssets,
-                           const DetailedPageParts* detailed = nullptr) {
+                           const DetailedPageParts* detailed = nullptr,
+                           const PackedPoiRows* packedRows = nullptr,
+                           CarriedListings* listings = nullptr) {
     StringLineSink out;
     const ExportSummary summary = exampleSummary();
-    writeSingleFilePage(
-        out,
-        SingleFilePageContent{"Caches & more", "Old \"town\"", rows, summary, language, detailed},
-        assets);
+    SingleFilePageContent content{"Caches & more", "Old \"town\"", rows,
+                                  summary,         language,       detailed};
+    content.packedRows = packedRows;
+    content.listings = listings;
+    writeSingleFilePage(out, content, assets);
     return out.text();
 }
 
@@ -134,12 +138,14 @@ TEST(SingleFilePage, DiffersFromTheTwoFilePageOnlyWhereItWouldFetch) {
         const std::string layersLine = "\t<script src=\"" TRAMKEL_OSM_LAYERS_URL "\"></script>";
         std::vector<std::string> rest;
         for (const std::string& line : expected) {
+            // The detailed map starts once its rows are parsed, before its listings are.
             if (line != libraryLine && line != layersLine && !line.starts_with("var tramkel = ") &&
-                !line.starts_with("\t<script>var tramkelPoiRequest = ")) {
+                !line.starts_with("\t<script>var tramkelPoiRequest = ") &&
+                !(detailed && line == "<body onload=\"init();\">")) {
                 rest.push_back(line);
             }
         }
-        ASSERT_EQ(rest.size() + (detailed ? 4 : 3), expected.size());
+        ASSERT_EQ(rest.size() + (detailed ? 5 : 3), expected.size());
         // The single page holds these lines in this order, with its own between them.
         std::size_t next = 0;
         for (const std::string& line : single) {
@@ -151,15 +157,25 @@ TEST(SingleFilePage, DiffersFromTheTwoFilePageOnlyWhereItWouldFetch) {
     }
 }
 
-// The detailed page carries its rows for the map script, which reads them as it reads the POI
-// file, and the tracks; the library, theme and script as the plain single page does.
+// The detailed page carries its rows packed for the map script, which reads them as it reads the
+// POI file, its listings packed in blocks, and the tracks; the library, theme and script as the
+// plain single page does.
 TEST(SingleFilePage, DetailedMatchesTheReferencePage) {
-    CarriedPoiRows rows;
-    rows.writeLine("lat\tlon\tcode\tname\tglyph");
-    rows.writeLine("50.20\t7.1\tGC1\t</script>\"Tower\"\ttraditional");
+    PackedPoiRows rows;
+    rows.writeLine("lat\tlon\tcode\tname\tglyph\tlisting");
+    rows.writeLine("50.20\t7.1\tGC1\t</script>\"Tower\"\ttraditional\t0,0,200");
+    CacheListing listing;
+    listing.note = "</script><script>alert(1)</script>";
+    Waypoint cache;
+    cache.name = "GC1";
+    cache.listing = &listing;
+    CarriedListings listings;
+    listings.add(cache);
     const ExampleTracks tracks;
     const DetailedPageParts parts{kDetailedScript, tracks.lines};
-    const std::string page = singleFilePage(rows, InterfaceLanguage::German, kSmallAssets, &parts);
+    const std::string page = singleFilePage(CarriedPoiRows(), InterfaceLanguage::German,
+                                            kSmallAssets, &parts, &rows, &listings);
+    EXPECT_EQ(page.find("</script><script>alert"), std::string::npos);
 
     const std::filesystem::path reference = kGolden / "single_file_detailed.html";
     if (const char* update = std::getenv("TRAMKEL_UPDATE_GOLDEN"); update && *update == '1') {
@@ -238,31 +254,6 @@ TEST(SingleFileAssets, CarryTheLibraryItsLicenceAndOurScriptInAscii) {
     }
 }
 
-/// The bytes a base64 text stands for; "" when it is no base64.
-std::string fromBase64(std::string_view text) {
-    static constexpr std::string_view kAlphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string bytes;
-    unsigned bits = 0;
-    int count = 0;
-    for (const char c : text) {
-        if (c == '=') {
-            break;
-        }
-        const std::size_t value = kAlphabet.find(c);
-        if (value == std::string_view::npos) {
-            return "";
-        }
-        bits = (bits << 6) | static_cast<unsigned>(value);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            bytes += static_cast<char>((bits >> count) & 0xFF);
-        }
-    }
-    return bytes;
-}
-
 // Each image the page carries is the very file of Debian's OpenLayers 2.13.1 it is named after:
 // the script's table by name, the theme's in the order of its style sheet.
 TEST(SingleFileAssets, CarryEachImageAsTheBytesOfItsFile) {
@@ -287,7 +278,8 @@ TEST(SingleFileAssets, CarryEachImageAsTheBytesOfItsFile) {
         SCOPED_TRACE(name);
         names.push_back(name);
         EXPECT_EQ((*it)[2], name.ends_with(".gif") ? "gif" : "png");
-        EXPECT_TRUE(fromBase64((*it)[3].str()) == test::readBytes(openLayers / "img" / name));
+        EXPECT_TRUE(test::decodeBase64((*it)[3].str()) ==
+                    test::readBytes(openLayers / "img" / name));
     }
     for (const char* shown :
          {"marker.png", "marker-green.png", "marker-blue.png", "marker-gold.png",
@@ -311,7 +303,7 @@ TEST(SingleFileAssets, CarryEachImageAsTheBytesOfItsFile) {
     std::vector<std::string> found;
     for (auto it = std::sregex_iterator(theme.begin(), theme.end(), carried);
          it != std::sregex_iterator(); ++it) {
-        const std::string bytes = fromBase64((*it)[1].str());
+        const std::string bytes = test::decodeBase64((*it)[1].str());
         found.push_back(bytes == test::readBytes(openLayers / "theme/default/img/blank.gif")
                             ? "blank.gif"
                         : bytes == test::readBytes(openLayers / "theme/default/img/close.gif")

@@ -27,6 +27,18 @@
 namespace tramkel {
 namespace {
 
+/// Installs `filter` for this thread and returns the listener of the calls it holds; -1 where the
+/// system has no such filters.
+template <std::size_t N>
+int listenTo(sock_filter (&filter)[N]) {
+    const sock_fprog program{static_cast<unsigned short>(N), filter};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) {
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER,
+                                      SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
+}
+
 /// A listener for every later open of this thread that asks for no controlling terminal, as the
 /// reader's open of the GPX file alone does: the kernel holds each until the listener answers.
 /// -1 where the system has no such filters.
@@ -41,12 +53,7 @@ int holdOpensWithoutControllingTerminal() {
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
-    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) {
-        return -1;
-    }
-    return static_cast<int>(::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER,
-                                      SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
+    return listenTo(filter);
 }
 
 // A pipe without a writer would hold the run for good; refused at once, it ends the run with
@@ -125,12 +132,7 @@ int holdReads() {
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
-    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) {
-        return -1;
-    }
-    return static_cast<int>(::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER,
-                                      SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
+    return listenTo(filter);
 }
 
 // A file that grows after the reader took its size: the content grows with it up to the limit

@@ -33,7 +33,7 @@ fs::path utf8Path(const std::string& text) {
 
 ExportRequest defaultRequest(std::string gpxPath, std::string directory) {
     ExportRequest request;
-    request.gpxPath = std::move(gpxPath);
+    request.gpxPaths = {std::move(gpxPath)};
     request.directory = std::move(directory);
     request.pageTitle = "tramkel";
     request.layerTitle = "Caches";

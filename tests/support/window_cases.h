@@ -43,9 +43,10 @@ inline std::vector<std::string> expectedWindowTexts(bool english) {
 /// The copyright line under the fields, the same in both languages.
 inline constexpr char kCopyright[] = "\u00A9 2026 tramkel";
 
-/// The filters of the GPX field's dialog stay German in both languages.
-inline const std::vector<std::string> kGpxDialogFilters{"GPX-Dateien (*.gpx)",
-                                                        "Alle Dateien (*.*)"};
+/// The filters of the GPX field's dialog stay German in both languages; the second lets a
+/// pocket query's zip be chosen beside GPX files.
+inline const std::vector<std::string> kGpxDialogFilters{
+    "GPX-Dateien (*.gpx)", "GPX-Dateien und ZIP-Archive (*.gpx *.zip)", "Alle Dateien (*.*)"};
 
 /// What a case puts into the GPX field; each suite makes the file and folders itself.
 enum class GpxField {

@@ -7,9 +7,11 @@
 namespace tramkel::cli {
 
 const std::string_view kUsage =
-    "Usage: tramkel-export [OPTION]... GPXFILE\n"
+    "Usage: tramkel-export [OPTION]... FILE...\n"
     "\n"
-    "Writes the POI file and the map page for GPXFILE into DIR.\n"
+    "Writes the POI file and the map page for the GPX files into DIR: each FILE a .gpx (with\n"
+    "NAME-wpts.gpx beside it, when there is one) or a .zip of them, such as a pocket query.\n"
+    "Several files make one map, each cache once, from the newest file.\n"
     "\n"
     "Options:\n"
     "  --dir DIR      output directory (default: the current directory)\n"
@@ -42,7 +44,6 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     request.layerTitle = "Caches";
     request.htmlName = "gpx.html";
     request.poiName = "gpx.txt";
-    bool haveGpx = false;
 
     for (std::size_t i = 1; i < argc; ++i) {
         const std::string& given = arguments[i];
@@ -126,11 +127,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                 language == "en" ? InterfaceLanguage::English : InterfaceLanguage::German;
         } else if (given.starts_with("-") && given != "-") {
             throw UsageError{"unbekannte Option " + given};
-        } else if (!haveGpx) {
-            request.gpxPath = given;
-            haveGpx = true;
         } else {
-            throw UsageError{"nur eine GPX-Datei, nicht auch " + given};
+            request.gpxPaths.push_back(given);
         }
     }
     // Final locations are left out of the detailed map only; the plain page shows every
@@ -138,7 +136,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     if (request.withFinals && !request.detailed) {
         throw UsageError{"--with-finals gilt nur mit --detailed"};
     }
-    if (!haveGpx && !options.help && !options.version) {
+    if (request.gpxPaths.empty() && !options.help && !options.version) {
         throw UsageError{"keine GPX-Datei angegeben"};
     }
     return options;

@@ -23,7 +23,7 @@ void showStartFailure(const std::string& text) {
 
 }  // namespace
 
-// tramkel takes one GPX file, which "Open with" and a drop on the program hand over.
+// tramkel takes the GPX files and zips that "Open with" and a drop on the program hand over.
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     // The shell's folder dialog needs COM in a single-threaded apartment on this thread.
     const HRESULT com =
@@ -34,15 +34,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     int result = 0;
     try {
         const std::vector<std::string> arguments = tramkel::commandLineArguments(0, nullptr);
-        if (arguments.size() > 2) {
-            showStartFailure("Aufruf: tramkel [GPX-Datei]");
-            result = 2;
-        } else {
+        {
             window::win32::DesktopServices desktop;
             window::win32::TfrmMain frmMain(desktop);
             desktop.setOwner(frmMain.handle());
-            if (arguments.size() == 2) {
-                window::runHandler(desktop, [&] { frmMain.openGpxFile(arguments[1]); });
+            if (arguments.size() > 1) {
+                window::runHandler(desktop, [&] {
+                    frmMain.openGpxFiles({arguments.begin() + 1, arguments.end()});
+                });
             }
             frmMain.quitWhenClosed();
             frmMain.show(showCommand);

@@ -411,28 +411,38 @@ void TfrmMain::FormCreate() {
     setText(edtDir, defaultOutputFolder(outputFolderCandidates(), canCreateFilesIn).c_str());
 }
 
-void TfrmMain::openGpxFile(const std::string& path) {
-    const std::wstring given = widen(path);
-    const DWORD length = ::GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
-    std::wstring full(length, L'\0');
-    if (length == 0 || ::GetFullPathNameW(given.c_str(), length, full.data(), nullptr) >= length) {
-        full = given;
-    } else {
-        full.resize(std::wcslen(full.c_str()));
+void TfrmMain::openGpxFiles(const std::vector<std::string>& paths) {
+    std::vector<std::string> fullPaths;
+    for (const std::string& path : paths) {
+        const std::wstring given = widen(path);
+        const DWORD length = ::GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+        std::wstring full(length, L'\0');
+        if (length == 0 ||
+            ::GetFullPathNameW(given.c_str(), length, full.data(), nullptr) >= length) {
+            full = given;
+        } else {
+            full.resize(std::wcslen(full.c_str()));
+        }
+        fullPaths.push_back(narrow(full));
     }
-    ::SetWindowTextW(edtGPX, full.c_str());
+    setText(edtGPX, gpxFieldText(fullPaths).c_str());
 }
 
-// Only one file is the GPX field's to take: several files or a folder change nothing.
-void TfrmMain::takeDroppedFile(HDROP drop) {
-    if (::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) != 1) {
-        return;
+// Files are the GPX field's to take; a folder among them changes nothing.
+void TfrmMain::takeDroppedFiles(HDROP drop) {
+    const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    std::vector<std::string> files;
+    for (UINT i = 0; i < count; ++i) {
+        std::wstring path(::DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+        path.resize(::DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+        const DWORD attributes = ::GetFileAttributesW(path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            return;
+        }
+        files.push_back(narrow(path));
     }
-    std::wstring path(::DragQueryFileW(drop, 0, nullptr, 0) + 1, L'\0');
-    path.resize(::DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size())));
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        openGpxFile(narrow(path));
+    if (!files.empty()) {
+        openGpxFiles(files);
     }
 }
 
@@ -464,9 +474,9 @@ void TfrmMain::rbxSpracheClick() {
 
 void TfrmMain::gpxButtonPressed() {
     ::SetFocus(edtGPX);
-    if (const auto chosen = services_.chooseFile(
+    if (const auto chosen = services_.chooseFiles(
             frmMain_, gpxDialogSettings(interfaceLanguage(), windowText(edtGPX)))) {
-        setText(edtGPX, chosen->c_str());
+        setText(edtGPX, gpxFieldText(*chosen).c_str());
     }
 }
 
@@ -512,7 +522,7 @@ LRESULT TfrmMain::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_DROPFILES: {
             const auto drop = reinterpret_cast<HDROP>(wParam);
-            runHandler(services_, [&] { takeDroppedFile(drop); });
+            runHandler(services_, [&] { takeDroppedFiles(drop); });
             ::DragFinish(drop);
             return 0;
         }

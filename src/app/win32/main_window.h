@@ -90,10 +90,11 @@ class TfrmMain {
     /// Enables the POI file's name field only where a POI file is written, then asks the rule
     /// of btnDo again.
     void cbxEineDateiClick();
-    /// Puts `path`, made absolute, into the GPX field: the file named on the command line.
-    void openGpxFile(const std::string& path);
-    /// A drop of files on the window: one file goes into the GPX field.
-    void takeDroppedFile(HDROP drop);
+    /// Puts `paths`, made absolute, into the GPX field: the files named on the command line.
+    void openGpxFiles(const std::vector<std::string>& paths);
+    /// A drop of files on the window: the files go into the GPX field, unless a folder is
+    /// among them.
+    void takeDroppedFiles(HDROP drop);
 
     /// The window's dots per inch, which its design's pixels are scaled by.
     unsigned dpi() const { return dpi_; }

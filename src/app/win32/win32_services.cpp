@@ -5,6 +5,7 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/system.h"
@@ -61,10 +62,12 @@ std::wstring openFileFilter(const std::vector<std::string>& nameFilters) {
         const std::wstring shown = widen(entry);
         const std::size_t open = shown.rfind(L'(');
         const std::size_t close = shown.rfind(L')');
-        const std::wstring pattern =
+        std::wstring pattern =
             open != std::wstring::npos && close != std::wstring::npos && close > open
                 ? shown.substr(open + 1, close - open - 1)
                 : L"*.*";
+        // Qt's filters part their patterns with blanks, Windows' with semicolons.
+        std::replace(pattern.begin(), pattern.end(), L' ', L';');
         filter += shown;
         filter += L'\0';
         filter += pattern;
@@ -88,8 +91,24 @@ std::wstring compactPath(const std::wstring& path, std::size_t limit) {
     return L"..." + path.substr(path.size() - (limit - 3));
 }
 
-std::optional<std::string> DesktopServices::chooseFile(HWND owner,
-                                                       const FileDialogSettings& settings) {
+std::vector<std::string> chosenFiles(const wchar_t* buffer) {
+    const std::wstring first(buffer);
+    std::vector<std::string> files;
+    const wchar_t* name = buffer + first.size() + 1;
+    if (*name == L'\0') {
+        files.push_back(narrow(first));
+        return files;
+    }
+    // A folder's root ("C:\\") ends with its separator already.
+    const std::wstring folder = !first.empty() && first.back() == L'\\' ? first : first + L'\\';
+    for (; *name != L'\0'; name += std::wcslen(name) + 1) {
+        files.push_back(narrow(folder + name));
+    }
+    return files;
+}
+
+std::optional<std::vector<std::string>> DesktopServices::chooseFiles(
+    HWND owner, const FileDialogSettings& settings) {
     const std::wstring title = widen(settings.title);
     const std::wstring filter = openFileFilter(settings.nameFilters);
     const std::wstring extension = widen(settings.defaultSuffix);
@@ -107,12 +126,12 @@ std::optional<std::string> DesktopServices::chooseFile(HWND owner,
     dialog.nMaxFile = static_cast<DWORD>(file.size());
     dialog.lpstrTitle = title.c_str();
     dialog.lpstrDefExt = extension.c_str();
-    dialog.Flags =
-        OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR;
+    dialog.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST |
+                   OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR;
     if (!::GetOpenFileNameW(&dialog)) {
         return std::nullopt;
     }
-    return narrow(file.data());
+    return chosenFiles(file.data());
 }
 
 // The classic browse-for-folder dialog rather than IFileOpenDialog in folder mode: it is the

@@ -92,8 +92,8 @@ FileOpenEdit::FileOpenEdit(QWidget* parent, WindowServices& services)
 
 void FileOpenEdit::buttonPressed() {
     const FileOpenSettings settings{dialogTitle, nameFilters, defaultSuffix, text()};
-    if (const auto chosen = services().chooseFile(this, settings)) {
-        setText(*chosen);
+    if (const auto chosen = services().chooseFiles(this, settings)) {
+        setText(fieldTextOf(*chosen));
     }
 }
 

@@ -22,9 +22,9 @@ void describe(QCommandLineParser& parser) {
         QStringLiteral("Turns a GPX file into a web map: a POI file and an HTML page."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("GPXFILE"),
-                                 QStringLiteral("The GPX file to start with."),
-                                 QStringLiteral("[GPXFILE]"));
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("The GPX files or zips to start with."),
+                                 QStringLiteral("[FILE...]"));
 }
 
 /// Whether one of `options` stands among the arguments before a "--".
@@ -72,8 +72,8 @@ void answerWithoutDisplay(int argc, char* argv[]) {
 
 }  // namespace
 
-// Qt takes its own options (-platform, -style, ...) first; tramkel takes one GPX file, which
-// the desktop entry and "Open with" hand over.
+// Qt takes its own options (-platform, -style, ...) first; tramkel takes the GPX files and zips
+// that the desktop entry and "Open with" hand over.
 int main(int argc, char* argv[]) {
     answerWithoutDisplay(argc, argv);
     QApplication application(argc, argv);
@@ -85,14 +85,11 @@ int main(int argc, char* argv[]) {
     describe(parser);
     parser.process(application);
     const QStringList files = parser.positionalArguments();
-    if (files.size() > 1) {
-        parser.showHelp(2);
-    }
 
     tramkel::window::DesktopServices desktop;
     tramkel::window::TfrmMain frmMain(desktop);
     if (!files.isEmpty()) {
-        frmMain.openGpxFile(files.constFirst());
+        frmMain.openGpxFiles(files);
     }
     QApplication::setWindowIcon(frmMain.windowIcon());
     frmMain.show();

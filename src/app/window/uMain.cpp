@@ -83,17 +83,20 @@ QIcon programIcon() {
     return icon;
 }
 
-/// The one local file a drag carries, or nothing: several files, a folder, an address or text
-/// are not the GPX field's to take.
-std::optional<QString> droppedFile(const QMimeData* data) {
-    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) {
+/// The local files a drag carries, or nothing: a folder, an address or text among them is not
+/// the GPX field's to take.
+std::optional<QStringList> droppedFiles(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) {
         return std::nullopt;
     }
-    const QUrl& url = data->urls().constFirst();
-    if (!url.isLocalFile() || QFileInfo(url.toLocalFile()).isDir()) {
-        return std::nullopt;
+    QStringList files;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile() || QFileInfo(url.toLocalFile()).isDir()) {
+            return std::nullopt;
+        }
+        files.append(url.toLocalFile());
     }
-    return url.toLocalFile();
+    return files;
 }
 
 }  // namespace
@@ -206,26 +209,30 @@ void TfrmMain::FormCreate() {
         defaultOutputFolder(outputFolderCandidates(), tramkel::canCreateFilesIn)));
 }
 
-void TfrmMain::openGpxFile(const QString& path) {
-    edtGPX->setText(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+void TfrmMain::openGpxFiles(const QStringList& paths) {
+    QStringList full;
+    for (const QString& path : paths) {
+        full.append(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    }
+    edtGPX->setText(fieldTextOf(full));
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
-    if (droppedFile(event->mimeData())) {
+    if (droppedFiles(event->mimeData())) {
         event->acceptProposedAction();
     }
 }
 
 void TfrmMain::dragMoveEvent(QDragMoveEvent* event) {
-    if (droppedFile(event->mimeData())) {
+    if (droppedFiles(event->mimeData())) {
         event->acceptProposedAction();
     }
 }
 
 void TfrmMain::dropEvent(QDropEvent* event) {
-    if (const std::optional<QString> file = droppedFile(event->mimeData())) {
+    if (const std::optional<QStringList> files = droppedFiles(event->mimeData())) {
         event->acceptProposedAction();
-        runHandler(services_, [&] { openGpxFile(*file); });
+        runHandler(services_, [&] { openGpxFiles(*files); });
     }
 }
 

@@ -76,9 +76,9 @@ class TfrmMain : public QWidget {
     /// of btnDo again.
     void cbxEineDateiClick();
 
-    /// Puts `path`, made absolute, into the GPX field, as if chosen with its button: the file
+    /// Puts `paths`, made absolute, into the GPX field, as if chosen with its button: the files
     /// named on the command line or dropped on the window.
-    void openGpxFile(const QString& path);
+    void openGpxFiles(const QStringList& paths);
 
     /// What the controls hold now, as a click on Create would take it.
     WindowFields fields() const;

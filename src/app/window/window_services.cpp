@@ -25,11 +25,11 @@ void showMessage(QMessageBox::Icon icon, const QString& caption, const QString& 
 
 }  // namespace
 
-std::optional<QString> DesktopServices::chooseFile(QWidget* owner,
-                                                   const FileOpenSettings& settings) {
+std::optional<QStringList> DesktopServices::chooseFiles(QWidget* owner,
+                                                        const FileOpenSettings& settings) {
     QFileDialog dialog(owner, settings.title);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setNameFilters(settings.nameFilters);
     dialog.setDefaultSuffix(settings.defaultSuffix);
     if (!settings.fileName.isEmpty()) {
@@ -38,8 +38,11 @@ std::optional<QString> DesktopServices::chooseFile(QWidget* owner,
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    return QDir::toNativeSeparators(
-        QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath());
+    QStringList chosen;
+    for (const QString& file : dialog.selectedFiles()) {
+        chosen.append(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
+    }
+    return chosen;
 }
 
 std::optional<QString> DesktopServices::chooseFolder(QWidget* owner, const QString& start) {

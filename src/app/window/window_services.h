@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/preview_server.h"
 #include "app/window_logic.h"
@@ -21,6 +22,15 @@ struct FileOpenSettings {
     QString fileName;         ///< the name the dialog starts with
 };
 
+/// The GPX field's text for `files` (gpxFieldText).
+inline QString fieldTextOf(const QStringList& files) {
+    std::vector<std::string> paths;
+    for (const QString& file : files) {
+        paths.push_back(file.toStdString());
+    }
+    return QString::fromStdString(gpxFieldText(paths));
+}
+
 /// Everything the window asks of the desktop: dialogs, message boxes and the opener. The
 /// window reaches the desktop only through this, so tests can answer in its place without a
 /// modal box ever blocking them.
@@ -28,8 +38,10 @@ class WindowServices {
   public:
     virtual ~WindowServices() = default;
 
-    /// The full native path of an existing file the user chose, or nothing on Cancel.
-    virtual std::optional<QString> chooseFile(QWidget* owner, const FileOpenSettings& settings) = 0;
+    /// The full native paths of the existing files the user chose (one or several), or nothing
+    /// on Cancel.
+    virtual std::optional<QStringList> chooseFiles(QWidget* owner,
+                                                   const FileOpenSettings& settings) = 0;
     /// The native path of the folder the user chose (no trailing separator except for a
     /// root), or nothing on Cancel.
     virtual std::optional<QString> chooseFolder(QWidget* owner, const QString& start) = 0;
@@ -48,7 +60,8 @@ class WindowServices {
 /// The real desktop: Qt's dialogs and message boxes, and the platform's opener.
 class DesktopServices final : public WindowServices {
   public:
-    std::optional<QString> chooseFile(QWidget* owner, const FileOpenSettings& settings) override;
+    std::optional<QStringList> chooseFiles(QWidget* owner,
+                                           const FileOpenSettings& settings) override;
     std::optional<QString> chooseFolder(QWidget* owner, const QString& start) override;
     void showInformation(const QString& caption, const QString& text) override;
     void showError(const QString& caption, const QString& text) override;

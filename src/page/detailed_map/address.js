@@ -1,7 +1,8 @@
 // The address: the view and the open cache in the page address's hash, so that a link reopens
 // both. Reading and writing the hash's text need nothing but strings (viewOfHash, hashOf); the
 // rest takes the map and, of its other parts, page.openFeature and page.openPopup
-// (popup/popup.js), page.findByCode (search.js) and page.addressHeld (listing/listing.js).
+// (popup/popup.js), page.findByCode (search/search.js) and page.addressHeld
+// (listing/listing.js).
 
 // What a hash asks for: the code of a cache, if any, and the zoom (within 0..maxZoom) with the
 // centre's lat and lon where all three are numbers and the centre one the map can show. A

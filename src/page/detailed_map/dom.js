@@ -1,7 +1,8 @@
 // The page's pieces of markup, all built as elements, and the style sheet the modules bring
 // their rules to: each module that shows something adds its own rules to STYLE_RULES as the
 // script loads, and addPageSettings puts them into the page once. Links made from a file's text
-// go only to http(s) addresses (isWebAddress). Takes nothing from the other modules.
+// go only to http(s) addresses (isWebAddress), to geocaching's sites by https (secureAddress).
+// Takes nothing from the other modules.
 
 function element(tag, className, text) {
 	var node = document.createElement(tag);
@@ -16,6 +17,14 @@ function element(tag, className, text) {
 
 function isWebAddress(text) {
 	return /^https?:\/\/[^\s]+$/i.test(text);
+}
+
+// Geocaching's sites serve only https now, and many files still link them by http: such a
+// link goes to https at once instead of through a redirect, or not at all where a network
+// allows no plain http.
+function secureAddress(address) {
+	return address.replace(/^http:\/\/((?:www\.)?(?:geocaching\.com|coord\.info|opencaching\.de))(?=[\/?#]|$)/i,
+		"https://$1");
 }
 
 var STYLE_RULES = [];

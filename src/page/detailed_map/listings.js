@@ -1,34 +1,31 @@
-/*
- * The caches' listings: the whole text of each cache (its logs, attributes, descriptions,
- * trackables and the user's own notes), which is most of a geocaching file's bytes. The map
- * never pays for them before one is opened: nothing is fetched or unpacked until the first
- * load, and each load reads only what its listing needs.
- *
- * Two files: the listings lie in a file of their own beside the POI file, one JSON object a
- * line; a cache's row gives its line's place ("offset,length"), and a load asks for those bytes
- * alone with a range request, as every web server answers them. A server that ignores the range
- * sends the whole file: the load then reads it as it arrives and stops once the listing is in.
- *
- * Single file: the listings travel packed, in blocks of a few each (deflate, base64), in an
- * element the browser does not run; a row gives its block and the place in the unpacked block
- * ("block,offset,length"). A load unpacks that one block with the browser's DecompressionStream.
- *
- * Every text of a listing is the file's own, after XML decoding: plain text, never markup, but
- * for the descriptions whose "html" is true, which only the sanitizer may turn into markup.
- * Copyright (c) 2026 the tramkel authors; BSD licence (2-clause), see the LICENSE file of the
- * tramkel sources. This file stays ASCII: the page is ASCII.
- */
+// The caches' listings: the whole text of each cache (its logs, attributes, descriptions,
+// trackables and the user's own notes), which is most of a geocaching file's bytes. The map
+// never pays for them before one is opened: nothing is fetched or unpacked until the first load,
+// and each load reads only what its listing needs. makeListings(options) gives the map
+// {available, load(code)}: load resolves to the listing, or null where the file has none for
+// that cache, and rejects with an Error where it cannot be had (no network, a refusal).
+//
+// Two files: the listings lie in a file of their own beside the POI file, one JSON object a
+// line; a cache's row gives its line's place ("offset,length"), and a load asks for those bytes
+// alone with a range request, as every web server answers them. A server that ignores the range
+// sends the whole file: the load then reads it as it arrives and stops once the listing is in.
+//
+// Single file: the listings travel packed, in blocks of a few each (deflate, base64), each block
+// in an element the browser does not run; a row gives its block and the place in the unpacked
+// block ("block,offset,length"). A load unpacks that one block.
+//
+// Every text of a listing is the file's own, after XML decoding: plain text, never markup, but
+// for the descriptions whose "html" is true, which only the sanitizer may turn into markup.
+// Takes canUnpack and unpacked (packed.js).
 
 /*
- * options.source: the listings file's address (relative to the page), "#id" of the element
- * that carries the packed blocks, or null when the page has no listings.
+ * options.source: the listings file's address (relative to the page); "#id" where the page
+ * carries the packed blocks, in the elements "id-0", "id-1"...; or null without listings.
  * options.reference(code): the listing column of that cache's row, or null/"" /"-" for none.
- * options.fetch, options.blocks: stand-ins for window.fetch and for reading the blocks' text,
- * for tests; the page leaves them out.
+ * options.fetch, options.block(index): stand-ins for window.fetch and for the text of a block,
+ * for tests; the page leaves them out. Unpacking is packed.js's.
  */
-function tramkelListings(options) {
-	"use strict";
-
+function makeListings(options) {
 	var KINDS = ["found", "dnf", "note", "needsMaintenance", "ownerMaintenance", "disable",
 		"enable", "archive", "publish", "reviewer", "attended", "willAttend", "webcam",
 		"updateCoordinates", "other"];
@@ -142,7 +139,8 @@ function tramkelListings(options) {
 			return null;
 		}
 		// A listing names its cache: bytes from another version of the file name another one.
-		return raw && typeof raw == "object" && raw.code === code ? listingOf(raw) : null;
+		return raw && typeof raw == "object" && typeof raw.code == "string" &&
+			raw.code.toUpperCase() === code.toUpperCase() ? listingOf(raw) : null;
 	}
 
 	// ---- Two files: a range of the listings file ----
@@ -223,55 +221,29 @@ function tramkelListings(options) {
 
 	// ---- Single file: one packed block ----
 
-	var blocks = null;
 	var lastBlock = null; // {index, promise}: neighbours are often opened one after another
 
-	function blockTexts() {
-		if (blocks === null) {
-			var all;
-			if (options.blocks) {
-				all = options.blocks();
-			} else {
-				var element = document.getElementById(source.substring(1));
-				all = element ? element.textContent : null;
-			}
-			if (all === null || all === undefined) {
-				return null;
-			}
-			blocks = [];
-			var lines = String(all).split("\n");
-			for (var i = 0; i < lines.length; ++i) {
-				var line = lines[i].replace(/\s+/g, "");
-				if (line) {
-					blocks.push(line);
-				}
-			}
+	// The base64 text of block `index`: each block stands in an element of its own, so that
+	// opening a listing copies that block's text alone.
+	function blockText(index) {
+		if (options.block) {
+			return options.block(index);
 		}
-		return blocks;
-	}
-
-	function unpack(base64) {
-		var binary = atob(base64);
-		var bytes = new Uint8Array(binary.length);
-		for (var i = 0; i < binary.length; ++i) {
-			bytes[i] = binary.charCodeAt(i);
-		}
-		var stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("deflate"));
-		return new Response(stream).arrayBuffer().then(function (buffer) {
-			return new Uint8Array(buffer);
-		});
+		var element = document.getElementById(source.substring(1) + "-" + index);
+		return element ? element.textContent : null;
 	}
 
 	function fromBlocks(code, numbers) {
-		if (typeof DecompressionStream != "function") {
+		if (!canUnpack()) {
 			return Promise.reject(failure("This browser cannot unpack the listing."));
 		}
-		var texts = blockTexts();
-		if (!texts || numbers[0] >= texts.length) {
-			return Promise.reject(failure("The page carries no such listing."));
-		}
 		if (!lastBlock || lastBlock.index != numbers[0]) {
-			lastBlock = {index: numbers[0], promise: unpack(texts[numbers[0]])};
+			var text = blockText(numbers[0]);
+			if (text === null || text === undefined) {
+				return Promise.reject(failure("The page carries no such listing."));
+			}
+			lastBlock = {index: numbers[0], promise: unpacked([String(text)]).arrayBuffer()
+				.then(function (buffer) { return new Uint8Array(buffer); })};
 			var held = lastBlock;
 			held.promise.catch(function () {
 				if (lastBlock === held) {
@@ -308,8 +280,4 @@ function tramkelListings(options) {
 			}
 		}
 	};
-}
-
-if (typeof module != "undefined" && module.exports) {
-	module.exports = {tramkelListings: tramkelListings};
 }

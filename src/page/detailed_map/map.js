@@ -2,13 +2,16 @@
 // wires the map's parts together through one object, `page`, that they all share: the map, its
 // texts and language, the layers, the clusters' strategy, the rows (page.data), and each part's
 // functions as it gives them (popup/popup.js, listing/listing.js, address.js, panel/panel.js,
-// search.js). A new part is a function of `page` called here in its place.
+// search/search.js, position/position.js). A new part is a function of `page` called here in its place.
 //
-// options: title (the cache layer's), language ("de" or "en"), rows (the POI file's lines, for a
-// page that carries them) or poi (its address) with request (the page head's fetch of it, if
-// any), tracks ({name, route, points: [lon, lat, ...]}), listings (the listings' address or
-// "#id", listings.js). The layer it returns carries in layer.tramkel what the page and its
-// tests call.
+// options: title (the cache layer's name, as markup: OpenLayers' layer switcher shows a name as
+// markup, so the page writer puts the user's title in with its markup characters as references),
+// language ("de" or "en"), rows (the POI file's lines, for a page that carries them) or poi (its
+// address) with request (the page head's fetch of it, if any) or packedRows (the id of the
+// element in which a single page carries them packed), tracks ({name, route, points: [lon, lat,
+// ...]}), listings (the listings' file or "#id" of their packed blocks, see listings.js; null for
+// none). The layer it returns carries in layer.tramkel what the page and its tests call;
+// page.listings loads a cache's listing.
 
 function tramkelDetailedMap(map, options) {
 	var c = defineClasses();
@@ -17,8 +20,10 @@ function tramkelDetailedMap(map, options) {
 	// travels while the layers and the panel are made. Its rows come in later tasks, after
 	// the page has set its view, and `rowsArrived` (below) shows them.
 	var rowsArrived = null;
-	if (!options.rows && options.poi) {
-		requestRows(options.poi, options.request || null, map.displayProjection,
+	// Rows a single page carries packed come as the answer to a request for the POI file.
+	var request = options.packedRows ? carriedRows(options.packedRows) : options.request || null;
+	if (!options.rows && (options.poi || request)) {
+		requestRows(options.poi, request, map.displayProjection,
 			map.getProjectionObject(), function (features) {
 				rowsArrived(features);
 			});
@@ -28,6 +33,10 @@ function tramkelDetailedMap(map, options) {
 	addPageSettings();
 
 	page.data = prepare([]);
+	page.listings = makeListings({source: options.listings || null, reference: function (code) {
+		var feature = page.data.byCode.get(String(code).toUpperCase());
+		return feature ? feature.attributes.listing : null;
+	}});
 	// What the address asked for when the page opened, before the page's own moves rewrite it.
 	var openingView = readAddress(map);
 
@@ -42,8 +51,9 @@ function tramkelDetailedMap(map, options) {
 	addPopups(page);
 	addListing(page);
 	addAddress(page);
-	addSearch(page);
 	addPanel(page);
+	addSearch(page);
+	addPosition(page);
 
 	// ---- The rows ----
 
@@ -59,11 +69,11 @@ function tramkelDetailedMap(map, options) {
 	}
 
 	// The page sets its view from the file's bounds right after this function returns; the
-	// address and the tracks of a file without waypoints come after that.
+	// address, or else the caches and tracks (opening.js), set it once the rows are in.
 	function settle() {
 		var view = openingView;
-		if (!page.data.all.length && page.tracksBounds && !view.centre) {
-			map.zoomToExtent(page.tracksBounds);
+		if (!view.centre) {
+			openOnCaches(page);
 		}
 		if (view.centre || view.cache) {
 			page.applyAddress(view);
@@ -81,7 +91,7 @@ function tramkelDetailedMap(map, options) {
 
 	if (options.rows) {
 		showText(options.rows.join("\r\n") + "\r\n");
-	} else if (options.poi) {
+	} else if (options.poi || request) {
 		page.fillPanel();
 		rowsArrived = function (features) {
 			if (features) {
@@ -103,8 +113,10 @@ function tramkelDetailedMap(map, options) {
 		openListing: page.openListing,
 		closeListing: page.closeListing,
 		search: page.search,
+		wayTo: function (feature) { return page.wayTo(feature); },
 		panel: page.panel,
 		tracks: trackLayer,
+		listings: page.listings,
 		popup: function () { return page.popup; },
 		glyph: function (feature) { return glyphOf(feature, false).url(); },
 		// the features the map would make of a POI text, to `done`

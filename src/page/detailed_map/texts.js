@@ -20,6 +20,21 @@ var TEXTS = {
 		foundOn: "Gefunden: ", hint: "Hinweis zeigen", noHint: "Kein Hinweis",
 		parent: "Geh\u00f6rt zu", here: "Caches an dieser Stelle", track: "Track", route: "Route",
 		loadFailed: "Die Cache-Liste konnte nicht geladen werden.",
+		searchResults: "Treffer der Suche", hiddenByFilters: "durch Filter verborgen",
+		matches: function (n, listed) {
+			return n == 1 ? "1 Treffer" : number(n, "de") + " Treffer" +
+				(listed < n ? ", die ersten " + listed + " gezeigt" : "");
+		},
+		myPosition: "Mein Standort", positionWaiting: "Standort wird gesucht \u2026",
+		positionRefused: "Der Browser gibt den Standort nicht her (nicht erlaubt).",
+		positionInsecure: "Den Standort gibt der Browser nur Seiten \u00fcber https oder aus einer Datei.",
+		positionUnavailable: "Der Standort ist nicht zu bestimmen.",
+		fromHere: function (distance, point, degrees) {
+			return distance + " Richtung " + point + " (" + degrees + "\u00b0) von meinem Standort";
+		},
+		compass: ["N", "NO", "O", "SO", "S", "SW", "W", "NW"],
+		navigate: "Navigation (geo:)", appleMaps: "Apple Karten",
+		farFromParent: function (distance) { return distance + " vom Cache entfernt"; },
 		sizes: {micro: "Mikro", small: "Klein", regular: "Normal", large: "Gro\u00df",
 			other: "Andere", virtual: "Virtuell", "not chosen": "Nicht gew\u00e4hlt",
 			unknown: "Unbekannt"}
@@ -42,6 +57,21 @@ var TEXTS = {
 		foundOn: "Found: ", hint: "Show hint", noHint: "No hint",
 		parent: "Belongs to", here: "Caches at this spot", track: "Track", route: "Route",
 		loadFailed: "The cache list could not be loaded.",
+		searchResults: "Search results", hiddenByFilters: "hidden by filters",
+		matches: function (n, listed) {
+			return n == 1 ? "1 match" : number(n, "en") + " matches" +
+				(listed < n ? ", the first " + listed + " shown" : "");
+		},
+		myPosition: "My position", positionWaiting: "Finding your position \u2026",
+		positionRefused: "The browser does not give your position (not allowed).",
+		positionInsecure: "Browsers give a position only to pages over https or opened from a file.",
+		positionUnavailable: "Your position cannot be found.",
+		fromHere: function (distance, point, degrees) {
+			return distance + " " + point + " (" + degrees + "\u00b0) from my position";
+		},
+		compass: ["N", "NE", "E", "SE", "S", "SW", "W", "NW"],
+		navigate: "Navigate (geo:)", appleMaps: "Apple Maps",
+		farFromParent: function (distance) { return distance + " from its cache"; },
 		sizes: {}
 	}
 };
@@ -60,6 +90,9 @@ function formatDate(iso, language) {
 	return language == "de" ? m[3] + "." + m[2] + "." + m[1] : m[2] + "/" + m[3] + "/" + m[1];
 }
 
+// A size's name; a size the page has no name for shows as the file gives it, even one named
+// like an object's own property.
 function sizeName(size, texts) {
-	return texts.sizes[size] || size.charAt(0).toUpperCase() + size.substring(1);
+	return (Object.prototype.hasOwnProperty.call(texts.sizes, size) && texts.sizes[size]) ||
+		size.charAt(0).toUpperCase() + size.substring(1);
 }

@@ -17,7 +17,11 @@ CommandLine parse(std::vector<std::string> arguments) {
 /// request at once.
 std::vector<std::string> fieldsOf(const CommandLine& line) {
     const ExportRequest& r = line.request;
-    return {r.gpxPath,
+    std::string files;  // one after the other, each in brackets
+    for (const std::string& path : r.gpxPaths) {
+        files += "[" + path + "]";
+    }
+    return {files,
             r.directory,
             r.pageTitle,
             r.layerTitle,
@@ -34,8 +38,8 @@ std::vector<std::string> fieldsOf(const CommandLine& line) {
 
 TEST(CommandLine, EachOptionSetsItsFieldInEitherLongForm) {
     const std::vector<std::string> defaults{
-        "a.gpx", ".",         "tramkel", "Caches",         "gpx.html",  "gpx.txt",
-        "de",    "two files", "plain",   "without finals", "no preview"};
+        "[a.gpx]", ".",         "tramkel", "Caches",         "gpx.html",  "gpx.txt",
+        "de",      "two files", "plain",   "without finals", "no preview"};
     struct Case {
         std::vector<std::string> arguments;
         std::vector<std::string> expected;
@@ -62,6 +66,14 @@ TEST(CommandLine, EachOptionSetsItsFieldInEitherLongForm) {
         {{"--serve", "a.gpx"}, with(10, "serve")},
         // A value that looks like an option is still the value.
         {{"--title", "--detailed", "a.gpx"}, with(2, "--detailed")},
+        // Every file named is read, in the order named, options between them or not.
+        {{"a.gpx", "b.zip", "--detailed", "c d.gpx"},
+         [&] {
+             std::vector<std::string> expected = with(0, "[a.gpx][b.zip][c d.gpx]");
+             expected[8] = "detailed";
+             return expected;
+         }()},
+        {{"a.gpx", "a.gpx"}, with(0, "[a.gpx][a.gpx]")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));

@@ -71,7 +71,6 @@ TEST(ExportCommandLine, NamesTheMistakeInOneLineThenHintsAtTheUsage) {
         {{"caches.gpx", "-x"}, "unbekannte Option -x"},
         {{"--lang", "fr", "caches.gpx"}, "--lang erwartet de oder en, nicht \"fr\""},
         {{"caches.gpx", "--lang"}, "--lang erwartet de oder en"},
-        {{"caches.gpx", "mehr.gpx"}, "nur eine GPX-Datei, nicht auch mehr.gpx"},
         {{}, "keine GPX-Datei angegeben"},
         {{"caches.gpx", "--dir"}, "--dir erwartet ein Verzeichnis"},
         {{"--dir", "", "caches.gpx"}, "--dir erwartet ein Verzeichnis, nicht \"\""},
@@ -98,8 +97,7 @@ TEST(ExportCommandLine, NamesTheMistakeInOneLineThenHintsAtTheUsage) {
           "31m\a",
           "caches.gpx"},
          "--lang erwartet de oder en, nicht \"U+001B[2JU+009B31mU+0007\""},
-        {{"caches.gpx", "zwei\nZeilen\xE2\x80\xAE.gpx"},
-         "nur eine GPX-Datei, nicht auch zwei\\nZeilenU+202E.gpx"},
+        {{"caches.gpx", "--zwei\nZeilen\xE2\x80\xAE"}, "unbekannte Option --zwei\\nZeilenU+202E"},
     };
     TempDir scratch;
     for (const Case& c : cases) {

@@ -33,13 +33,14 @@ using tramkel::test::kTwoWaypoints;
 class FakeServices final : public Win32Services {
   public:
     std::vector<std::string> calls;
-    std::optional<std::string> fileAnswer;
+    std::optional<std::vector<std::string>> fileAnswer;
     std::optional<std::string> folderAnswer;
     std::vector<FileDialogSettings> fileRequests;
     std::vector<std::string> folderRequests;
     std::vector<std::string> openedDirectories;
 
-    std::optional<std::string> chooseFile(HWND, const FileDialogSettings& settings) override {
+    std::optional<std::vector<std::string>> chooseFiles(
+        HWND, const FileDialogSettings& settings) override {
         fileRequests.push_back(settings);
         return fileAnswer;
     }
@@ -270,15 +271,19 @@ TEST_F(Win32WindowTest, MovedToADenserScreenTheDesignScales) {
     EXPECT_LT(fieldButton.bottom, field.bottom);
 }
 
-TEST_F(Win32WindowTest, OneFileDroppedOnTheWindowFillsTheGpxField) {
+TEST_F(Win32WindowTest, FilesDroppedOnTheWindowFillTheGpxField) {
     const fs::path folder = temp.path() / "karten";
     fs::create_directory(folder);
     const std::string file = gpxFile().string();
-    dropFiles(window->handle(), {file, file});
+    const std::string other = (temp.path() / "other.gpx").string();
+    test::writeBytes(other, kTwoWaypoints);
+    dropFiles(window->handle(), {file, folder.string()});
     dropFiles(window->handle(), {folder.string()});
-    EXPECT_EQ(windowText(window->edtGPX), "") << "several files or a folder are not taken";
+    EXPECT_EQ(windowText(window->edtGPX), "") << "a folder is not taken";
     dropFiles(window->handle(), {file});
     EXPECT_EQ(windowText(window->edtGPX), file);
+    dropFiles(window->handle(), {file, other});
+    EXPECT_EQ(windowText(window->edtGPX), "\"" + file + "\" \"" + other + "\"");
     EXPECT_TRUE(services.calls.empty());
 }
 
@@ -467,7 +472,7 @@ TEST_F(Win32WindowTest, TheLanguageSwitchesBothWaysAndLeavesFieldsAndButtonAlone
 TEST_F(Win32WindowTest, TheFieldButtonsPutTheChosenPathsIntoTheirFields) {
     const fs::path other = temp.path() / "karten";
     fs::create_directory(other);
-    services.fileAnswer = gpxFile().string();
+    services.fileAnswer = std::vector<std::string>{gpxFile().string()};
     services.folderAnswer = other.string();
     setText(window->edtDir, "C:\\");
     click(window->btnDir);
@@ -477,6 +482,19 @@ TEST_F(Win32WindowTest, TheFieldButtonsPutTheChosenPathsIntoTheirFields) {
     EXPECT_EQ(windowText(window->edtDir), other.string());
     EXPECT_EQ(windowText(window->edtGPX), gpxFile().string());
     EXPECT_TRUE(enabled(window->btnDo)) << "a chosen path is a change";
+
+    // Several files show as the dialog shows them, and the dialog starts on the first.
+    const std::string zip = (temp.path() / "pq.zip").string();
+    test::writeBytes(zip, "PK");
+    services.fileAnswer = std::vector<std::string>{gpxFile().string(), zip};
+    click(window->btnGPX);
+    EXPECT_EQ(windowText(window->edtGPX), "\"" + gpxFile().string() + "\" \"" + zip + "\"");
+    EXPECT_TRUE(enabled(window->btnDo));
+    click(window->btnGPX);
+    EXPECT_EQ(services.fileRequests.at(2).fileName, gpxFile().string());
+    fs::remove(zip);
+    setText(window->edtGPX, windowText(window->edtGPX).c_str());
+    EXPECT_FALSE(enabled(window->btnDo)) << "every file named must be there";
 }
 
 TEST_F(Win32WindowTest, ARunInEachLanguageWritesBothFilesReportsOnceAndOpensThePageOnce) {
@@ -525,9 +543,13 @@ TEST_F(Win32WindowTest, AltEClicksCreateAndAFailedRunShowsTheErrorBox) {
 TEST_F(Win32WindowTest, AFileGivenAtStartFillsTheGpxFieldWithItsFullPath) {
     const fs::path previous = fs::current_path();
     fs::current_path(temp.path());
-    window->openGpxFile("caches.gpx");
-    fs::current_path(previous);
+    window->openGpxFiles({"caches.gpx"});
     EXPECT_EQ(windowText(window->edtGPX), gpxFile().string());
+    // Several, as Explorer hands over a selection to "Open with".
+    window->openGpxFiles({"caches.gpx", "b.zip"});
+    fs::current_path(previous);
+    EXPECT_EQ(windowText(window->edtGPX),
+              "\"" + gpxFile().string() + "\" \"" + (temp.path() / "b.zip").string() + "\"");
 }
 
 }  // namespace

@@ -102,12 +102,18 @@ TEST(ButtonEditTest, TheFileButtonAsksWithTheFieldsSettingsAndTakesTheChosenPath
     EXPECT_EQ(edit.text(), "alt.gpx");
     EXPECT_EQ(changes.count(), 0);
 
-    services.fileAnswer = "/daten/neu.gpx";
+    services.fileAnswer = QStringList{"/daten/neu.gpx"};
     edit.button()->click();
     EXPECT_EQ(edit.text(), "/daten/neu.gpx");
     EXPECT_EQ(changes.count(), 1);
 
-    ASSERT_EQ(services.fileRequests.size(), 2u);
+    // Several files show as the dialogs show them.
+    services.fileAnswer = QStringList{"/daten/a b.gpx", "/daten/pq.zip"};
+    edit.button()->click();
+    EXPECT_EQ(edit.text(), "\"/daten/a b.gpx\" \"/daten/pq.zip\"");
+    EXPECT_EQ(changes.count(), 2);
+
+    ASSERT_EQ(services.fileRequests.size(), 3u);
     const FileOpenSettings& asked = services.fileRequests[0];
     EXPECT_EQ(asked.title, "GPX-Datei laden");
     EXPECT_EQ(asked.nameFilters, (QStringList{"GPX-Dateien (*.gpx)", "Alle Dateien (*.*)"}));

@@ -24,7 +24,7 @@ class FakeServices final : public WindowServices {
     };
 
     std::vector<Call> calls;
-    std::optional<QString> fileAnswer;
+    std::optional<QStringList> fileAnswer;
     std::optional<QString> folderAnswer;
     std::vector<FileOpenSettings> fileRequests;
     std::vector<QString> folderRequests;
@@ -33,7 +33,7 @@ class FakeServices final : public WindowServices {
     bool previewFails = false;
     int previewStarts = 0;
 
-    std::optional<QString> chooseFile(QWidget*, const FileOpenSettings& settings) override {
+    std::optional<QStringList> chooseFiles(QWidget*, const FileOpenSettings& settings) override {
         fileRequests.push_back(settings);
         return fileAnswer;
     }

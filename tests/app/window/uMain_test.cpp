@@ -375,7 +375,7 @@ TEST_F(WindowTest, TheRuleIsOnlyAskedAgainWhenAFieldChanges) {
 
 TEST_F(WindowTest, ChoosingAFileWithTheButtonEnablesCreateAtOnce) {
     window->edtDir->setText(q(temp.path()));
-    services.fileAnswer = q(gpxFile());
+    services.fileAnswer = QStringList{q(gpxFile())};
     showAndActivate();
     QTest::mouseClick(window->edtGPX->button(), Qt::LeftButton);
     EXPECT_EQ(window->edtGPX->text(), q(gpxFile()));
@@ -618,7 +618,7 @@ TEST_F(WindowTest, AFileGivenAtStartFillsTheGpxFieldAndTheRuleFollows) {
 
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(q(temp.path())));
-    window->openGpxFile("caches.gpx");  // as typed in a shell: relative to where it runs
+    window->openGpxFiles({"caches.gpx"});  // as typed in a shell: relative to where it runs
     QDir::setCurrent(previous);
     EXPECT_EQ(window->edtGPX->text(), q(gpxFile()));
     EXPECT_TRUE(window->btnDo->isEnabled());
@@ -628,9 +628,19 @@ TEST_F(WindowTest, AFileGivenAtStartFillsTheGpxFieldAndTheRuleFollows) {
     EXPECT_EQ(after, before) << "only the GPX field changes";
     EXPECT_TRUE(window->rbxSpracheDe->isChecked());
 
-    window->openGpxFile(q(temp.path() / "fehlt.gpx"));
+    window->openGpxFiles({q(temp.path() / "fehlt.gpx")});
     EXPECT_EQ(window->edtGPX->text(), q(temp.path() / "fehlt.gpx"));
     EXPECT_FALSE(window->btnDo->isEnabled());
+
+    // Several files, as "Open with" hands over a selection: Create once each of them is there.
+    window->openGpxFiles({q(gpxFile()), q(temp.path() / "fehlt.gpx")});
+    EXPECT_EQ(window->edtGPX->text(),
+              "\"" + q(gpxFile()) + "\" \"" + q(temp.path() / "fehlt.gpx") + "\"");
+    EXPECT_FALSE(window->btnDo->isEnabled());
+    tramkel::test::writeBytes(temp.path() / "fehlt.gpx", kTwoWaypoints);
+    window->edtGPX->setText("");
+    window->openGpxFiles({q(gpxFile()), q(temp.path() / "fehlt.gpx")});
+    EXPECT_TRUE(window->btnDo->isEnabled());
     EXPECT_TRUE(services.calls.empty());
 }
 
@@ -675,16 +685,25 @@ TEST_F(WindowTest, AFileDroppedOnTheWindowOrAnyFieldFillsTheGpxField) {
     }
 }
 
-TEST_F(WindowTest, OnlyOneLocalFileIsTakenFromADrag) {
+TEST_F(WindowTest, OnlyLocalFilesAreTakenFromADragAndSeveralShowAsTheDialogsShowThem) {
     tramkel::test::writeBytes(temp.path() / "other.gpx", kTwoWaypoints);
     const QUrl gpx = QUrl::fromLocalFile(q(gpxFile()));
+    const QUrl other = QUrl::fromLocalFile(q(temp.path() / "other.gpx"));
+    window->edtDir->setText(q(temp.path()));
+    EXPECT_TRUE(dragAndDrop(window.get(), *urls({gpx, other})));
+    EXPECT_EQ(window->edtGPX->text(),
+              "\"" + q(gpxFile()) + "\" \"" + q(temp.path() / "other.gpx") + "\"");
+    EXPECT_TRUE(window->btnDo->isEnabled());
+    window->edtGPX->setText("");
+
     const struct {
         const char* what;
         std::unique_ptr<QMimeData> data;
     } refused[] = {
-        {"two files", urls({gpx, QUrl::fromLocalFile(q(temp.path() / "other.gpx"))})},
+        {"a folder among files", urls({gpx, QUrl::fromLocalFile(q(temp.path()))})},
         {"a folder", urls({QUrl::fromLocalFile(q(temp.path()))})},
         {"a web address", urls({QUrl("https://example.org/caches.gpx")})},
+        {"a web address among files", urls({gpx, QUrl("https://example.org/caches.gpx")})},
     };
     // Refused by the window and by its fields alike, so the pointer shows that nothing drops.
     for (const auto& c : refused) {

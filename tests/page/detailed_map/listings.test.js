@@ -12,7 +12,15 @@ const os = require("node:os");
 const path = require("node:path");
 const zlib = require("node:zlib");
 
-const {tramkelListings} = require("../../../src/page/detailed_map/listings.js");
+const {loadModules} = require("./modules.js");
+
+// What the modules take from the browser; Chromium's scheduler on Node's own loop.
+const browser = {fetch, Response, ReadableStream, DecompressionStream, TextDecoder, atob, setTimeout,
+	scheduler: {postTask: (task) => new Promise((resolve) => setImmediate(() => resolve(task())))}};
+const {makeListings} = loadModules(["packed.js", "listings.js"], ["makeListings"], browser);
+const tramkelListings = makeListings;
+// A listing made in the modules' own context, as plain data of this one.
+const plain = (value) => JSON.parse(JSON.stringify(value));
 
 const exporter = process.env.TRAMKEL_EXPORT;
 const input = path.join(__dirname, "../../app/golden/detailed_listings/input.gpx");
@@ -46,11 +54,17 @@ const references = referencesOf(fs.readFileSync(path.join(folder, "gpx.txt"), "u
 const singleFolder = fs.mkdtempSync(path.join(os.tmpdir(), "tramkel-listings-single-"));
 exportTo(singleFolder, ["--single-file"]);
 const page = fs.readFileSync(path.join(singleFolder, "gpx.html"), "utf8");
-const blockText = /<script type="application\/octet-stream" id="tramkel-listings">\r\n([^<]*)<\/script>/
+// The packed blocks the page carries, each in an element of its own, and its packed rows.
+const blocks = [...page.matchAll(
+	/<script type="application\/octet-stream" id="tramkel-listings-(\d+)">([^<]*)<\/script>/g)]
+	.map((match, i) => {
+		assert.strictEqual(Number(match[1]), i);
+		return match[2];
+	});
+const packedRows = /<script type="application\/octet-stream" id="tramkel-rows">\r\n([^<]*)<\/script>/
 	.exec(page)[1];
-// The rows the page carries, as the map reads them: one script string each.
-const singleReferences = referencesOf(/rows: \[\r\n([\s\S]*?)\r\n\t\t\t\]/.exec(page)[1]
-	.split(",\r\n").map((literal) => JSON.parse(literal.replace(/,$/, ""))).join("\n"));
+const singleReferences = referencesOf(zlib.inflateSync(Buffer.from(packedRows.replace(/\s/g, ""),
+	"base64")).toString("utf8"));
 
 test.after(() => {
 	fs.rmSync(folder, {recursive: true, force: true});
@@ -115,7 +129,7 @@ test("over HTTP, each listing is the file's own, read by its range or from the w
 				const listings = listingsFrom(server.url);
 				assert.strictEqual(listings.available, true);
 				for (const [code, listing] of expected) {
-					assert.deepStrictEqual(await listings.load(code), listing, `${mode}: ${code}`);
+					assert.deepStrictEqual(plain(await listings.load(code)), listing, `${mode}: ${code}`);
 				}
 				assert.strictEqual(server.requests.length, expected.size,
 					"one request per listing");
@@ -135,15 +149,15 @@ test("the listing holds what the contract names: newest log first, kinds, origin
 		const server = await serve("ranges", listingFile);
 		try {
 			const listing = await listingsFrom(server.url).load("GC11111");
-			assert.deepStrictEqual(listing.logs.map((log) => log.kind),
+			assert.deepStrictEqual(plain(listing.logs.map((log) => log.kind)),
 				["found", "note", "dnf", "publish", "ownerMaintenance"]);
-			assert.deepStrictEqual(listing.original, {lat: 52.5, lon: 13.4});
+			assert.deepStrictEqual(plain(listing.original), {lat: 52.5, lon: 13.4});
 			assert.strictEqual(listing.lat, 52.52);
-			assert.deepStrictEqual(listing.longDescription,
+			assert.deepStrictEqual(plain(listing.longDescription),
 				{html: false, text: "Line one\nLine \"two\"\ttab\\back"});
 			assert.strictEqual(listing.logs[2].encoded, true);
 			assert.strictEqual(listing.favourites, 42);
-			assert.deepStrictEqual(listing.trackables, [{ref: "TB123", name: "Travelling <bug>"}]);
+			assert.deepStrictEqual(plain(listing.trackables), [{ref: "TB123", name: "Travelling <bug>"}]);
 		} finally {
 			await server.close();
 		}
@@ -197,20 +211,20 @@ test("rows of another run are caught, asked again past the cache, then refused",
 });
 
 test("a single file's listings unpack from their block, one block at a time", async () => {
-	let reads = 0;
+	const reads = [];
 	const listings = tramkelListings({source: "#tramkel-listings",
 		reference: (code) => singleReferences.get(code) || null,
-		blocks: () => {
-			++reads;
-			return blockText;
+		block: (index) => {
+			reads.push(index);
+			return blocks[index];
 		}});
 	assert.strictEqual(listings.available, true);
-	assert.strictEqual(reads, 0);
+	assert.deepStrictEqual(reads, []);
 	for (const [code, listing] of expected) {
 		assert.match(singleReferences.get(code), /^\d+,\d+,\d+$/);
-		assert.deepStrictEqual(await listings.load(code), listing, code);
+		assert.deepStrictEqual(plain(await listings.load(code)), listing, code);
 	}
-	assert.strictEqual(reads, 1, "the blocks' text is read once");
+	assert.deepStrictEqual(reads, [0], "one block, read once for its listings");
 	assert.strictEqual(await listings.load("PK11111"), null);
 
 	// Several blocks, as a larger file has: each reference finds its own.
@@ -225,10 +239,9 @@ test("a single file's listings unpack from their block, one block at a time", as
 		block.push(json, Buffer.from("\n"));
 		synthetic.set(code, `${i % 3},${offset},${json.length}`);
 	});
-	const text = packed.map((parts) => zlib.deflateSync(Buffer.concat(parts)).toString("base64"))
-		.join("\r\n") + "\r\n";
+	const texts = packed.map((parts) => zlib.deflateSync(Buffer.concat(parts)).toString("base64"));
 	const several = tramkelListings({source: "#tramkel-listings",
-		reference: (code) => synthetic.get(code), blocks: () => text});
+		reference: (code) => synthetic.get(code), block: (index) => texts[index]});
 	for (const code of [...codes].reverse()) {
 		const listing = await several.load(code);
 		assert.strictEqual(listing.code, code);
@@ -236,10 +249,10 @@ test("a single file's listings unpack from their block, one block at a time", as
 	}
 
 	const damaged = tramkelListings({source: "#tramkel-listings",
-		reference: () => "0,5,40", blocks: () => blockText});
+		reference: () => "0,5,40", block: (index) => blocks[index]});
 	await assert.rejects(damaged.load("GC11111"), /damaged/);
 	const missing = tramkelListings({source: "#tramkel-listings",
-		reference: () => "7,0,40", blocks: () => blockText});
+		reference: () => "7,0,40", block: (index) => blocks[index]});
 	await assert.rejects(missing.load("GC11111"), /no such listing/);
 });
 
@@ -253,13 +266,13 @@ test("whatever a file holds, the panel gets each field in its shape", async () =
 		const listing = await tramkelListings({source: server.url,
 			reference: () => `0,${hostile.length - 2}`, fetch}).load("GC1");
 		assert.strictEqual(listing.name, "");
-		assert.deepStrictEqual(listing.logs, [{kind: "other", type: "", date: "", finder: "",
+		assert.deepStrictEqual(plain(listing.logs), [{kind: "other", type: "", date: "", finder: "",
 			text: "", encoded: false}]);
-		assert.deepStrictEqual(listing.attributes, []);
+		assert.deepStrictEqual(plain(listing.attributes), []);
 		assert.strictEqual(listing.original, null);
 		assert.strictEqual(listing.favourites, null);
 		assert.strictEqual(listing.available, null);
-		assert.deepStrictEqual(listing.shortDescription, {html: false, text: ""});
+		assert.deepStrictEqual(plain(listing.shortDescription), {html: false, text: ""});
 		assert.strictEqual(listing.hint, "");
 	} finally {
 		await server.close();

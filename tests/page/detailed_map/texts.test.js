@@ -40,6 +40,11 @@ test('sizes by their names in the page language, else the file\'s word capitalis
     assert.strictEqual(sizeName('micro', TEXTS.de), 'Mikro');
     assert.strictEqual(sizeName('micro', TEXTS.en), 'Micro');
     assert.strictEqual(sizeName('huge', TEXTS.de), 'Huge');
+    // a file's size named like an object's own property is a name like any other
+    for (const size of ['__proto__', 'constructor', 'toString']) {
+        assert.strictEqual(sizeName(size, TEXTS.de), size.charAt(0).toUpperCase() + size.substring(1));
+        assert.strictEqual(sizeName(size, TEXTS.en), size.charAt(0).toUpperCase() + size.substring(1));
+    }
 });
 
 test('both languages have every text', () => {

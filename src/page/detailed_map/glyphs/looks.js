@@ -31,8 +31,9 @@ function cacheGlyph(kind, state, found, selected, solved) {
 	});
 }
 
-function childGlyph(kind, selected) {
-	return glyphEntry(["child", kind, selected].join("|"), 22, 22, function (ctx) {
+// A child's glyph; a stage's shows its number (`stage`) where it has one.
+function childGlyph(kind, selected, stage) {
+	return glyphEntry(["child", kind, selected, stage || ""].join("|"), 22, 22, function (ctx) {
 		if (selected) {
 			ctx.beginPath();
 			ctx.arc(11, 11, 10.5, 0, Math.PI * 2);
@@ -40,7 +41,8 @@ function childGlyph(kind, selected) {
 			ctx.fill();
 		}
 		ctx.translate(3, 3);
-		drawShape(ctx, CHILD_GLYPHS[kind] || CHILD_GLYPHS.waypoint, 8);
+		var glyph = CHILD_GLYPHS[kind] || CHILD_GLYPHS.waypoint;
+		drawShape(ctx, stage ? {colour: glyph.colour, path: glyph.path, letter: stage} : glyph, 8);
 	});
 }
 
@@ -94,6 +96,6 @@ function glyphOf(feature, selected) {
 	if (t.cluster) {
 		return clusterGlyph(t.count, selected);
 	}
-	return t.child ? childGlyph(t.glyph, selected) : cacheGlyph(t.glyph, t.state, t.found, selected,
-		t.solved);
+	return t.child ? childGlyph(t.glyph, selected, t.stage) :
+		cacheGlyph(t.glyph, t.state, t.found, selected, t.solved);
 }

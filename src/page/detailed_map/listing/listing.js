@@ -4,7 +4,8 @@
 // filter; and the cache sheet that printing gives while a listing is open. Takes the page's
 // texts (texts.js) and its own (listing/words.js), the sanitizer (listing/sanitizer.js), the
 // glyphs (glyphs/looks.js, glyphs/logs.js), the fields (rows/fields.js), the markup (dom.js),
-// the listings (listings.js), and of the map's other parts page.openPopup (popup/popup.js).
+// and of the map's other parts page.listings (listings.js, made in map.js), page.openPopup
+// (popup/popup.js) and page.writeAddress, page.addressHeld (address.js).
 
 STYLE_RULES.push(
 	".tramkelListing{position:fixed;top:0;right:0;bottom:0;width:420px;max-width:100%;z-index:3000;",
@@ -144,15 +145,6 @@ function addListing(page) {
 	var texts = page.texts;
 	var language = page.language;
 	var words = LISTING_TEXTS[language];
-	if (!page.listings) {
-		page.listings = tramkelListings({
-			source: page.options.listings || null,
-			reference: function (code) {
-				var feature = page.data.byCode.get(String(code).toUpperCase());
-				return feature ? given(feature.attributes.listing) || null : null;
-			}
-		});
-	}
 	var panel = null; // {root, feature, opener}
 	var pushed = false; // whether the open listing has a history entry of its own
 	var seq = 0;

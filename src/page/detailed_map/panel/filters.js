@@ -3,10 +3,12 @@
 // nothing but the features' data; applying it takes the page's cache layer, its clusters'
 // strategy and the panel's count (panel/panel.js). Takes the kinds (kinds.js).
 
-// Every box ticked and every range whole: all caches show.
+// Every box ticked and every range whole: all caches show. Sizes are the file's text, kept where
+// no name reaches an object's own properties.
 function allFilters() {
 	var filters = {classes: {}, children: true, states: {}, found: true, notFound: true,
-		lastFind: true, lastNoFind: true, difficulty: [1, 5], terrain: [1, 5], sizes: {}};
+		lastFind: true, lastNoFind: true, difficulty: [1, 5], terrain: [1, 5],
+		sizes: Object.create(null)};
 	CLASSES.forEach(function (k) { filters.classes[k] = true; });
 	STATES.forEach(function (k) { filters.states[k] = true; });
 	return filters;

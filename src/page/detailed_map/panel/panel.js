@@ -2,7 +2,7 @@
 // (boxes for classes, children, states and finds, ranges of difficulty and terrain, a box per
 // size the file has) and the count of caches shown. Takes the page's texts (texts.js), the
 // kinds (kinds.js), the looks (glyphs/looks.js), the markup (dom.js), the filters
-// (panel/filters.js), and of the map's other parts page.search (search.js).
+// (panel/filters.js), and of the map's other parts page.search (search/search.js).
 
 STYLE_RULES.push(
 	".tramkelPanel{position:absolute;top:8px;left:56px;z-index:1100;max-width:calc(100% - 120px);",
@@ -123,7 +123,7 @@ function addPanel(page) {
 		var panel = page.panel;
 		var body = panel.body;
 		body.textContent = "";
-		var boxes = panel.boxes = {classes: {}, states: {}, sizes: {}};
+		var boxes = panel.boxes = {classes: {}, states: {}, sizes: Object.create(null)};
 		body.appendChild(element("h3", null, texts.types));
 		CLASSES.forEach(function (k) {
 			var box = checkbox(texts.classes[k], cacheGlyph(k, "available", false, false), filters.classes[k],
@@ -227,7 +227,7 @@ function addPanel(page) {
 			filters.lastFind = filters.lastNoFind = true;
 			filters.difficulty[0] = filters.terrain[0] = 1;
 			filters.difficulty[1] = filters.terrain[1] = 5;
-			filters.sizes = {};
+			filters.sizes = Object.create(null);
 			fillPanel();
 			applyFilters(page);
 		};

@@ -1,6 +1,7 @@
 // Popups: what a cache or child waypoint shows when clicked (its glyph, code, name, type, D/T,
 // size, owner, state, short description and hint, and what page.popupListingParts adds: the
-// coordinates, the last logs and the listing's button), the list of caches on one spot,
+// coordinates, the last logs and the listing's button), the list of what stands on one
+// spot (caches of a cluster, glyphs under one click: popup/spot.js),
 // and the selection that opens and closes them. Takes the page's texts (texts.js), the looks
 // (glyphs/looks.js), the fields (rows/fields.js), the markup (dom.js), and of the map's other
 // parts page.writeAddress (address.js).
@@ -38,6 +39,8 @@ function addPopups(page) {
 	var texts = page.texts;
 	page.popup = null;
 	page.openFeature = null;
+	// what other parts add to the popup of a cache or waypoint: functions of (feature, content)
+	page.popupParts = [];
 
 	var select = page.select = new OpenLayers.Control.SelectFeature(layer, {
 		toggle: true,
@@ -51,6 +54,13 @@ function addPopups(page) {
 			if (t.cluster) {
 				select.unselect(feature);
 				openCluster(feature);
+				return;
+			}
+			var down = select.handlers.feature.down;
+			var under = down ? glyphsUnder(page, down) : [];
+			if (under.length > 1) {
+				select.unselect(feature);
+				openSpot(under, feature.geometry);
 				return;
 			}
 			openPopup(feature);
@@ -88,19 +98,31 @@ function addPopups(page) {
 			map.setCenter(bounds.getCenterLonLat(), Math.min(zoom, map.getNumZoomLevels() - 1));
 			return;
 		}
+		openSpot(cluster.cluster, cluster.geometry);
+	}
+
+	// The list of the caches and waypoints on one spot, each opening its popup.
+	function openSpot(members, geometry) {
 		var content = element("div", "tramkelPopup");
 		content.appendChild(element("h2", null, texts.here));
 		var list = element("ul");
-		cluster.cluster.forEach(function (member) {
+		members.forEach(function (member) {
 			var item = element("li");
 			var button = element("button", "tramkelLink", member.tramkel.code + " " + member.tramkel.name);
 			button.type = "button";
-			button.onclick = function () { openPopup(member); };
+			button.onclick = function (event) { openFromPopup(event, member); };
 			item.appendChild(button);
 			list.appendChild(item);
 		});
 		content.appendChild(list);
-		showPopup(cluster.geometry, content, null);
+		showPopup(geometry, content, null);
+	}
+
+	// A click in a popup that opens another one is the popup's own: reaching the map, it
+	// would be a click beside every glyph and close the popup it just opened.
+	function openFromPopup(event, feature) {
+		event.stopPropagation();
+		openPopup(feature);
 	}
 
 	function popupContent(feature) {
@@ -123,7 +145,7 @@ function addPopups(page) {
 		var url = given(a.url);
 		if (isWebAddress(url)) {
 			var link = element("a", null, t.name || t.code);
-			link.href = url;
+			link.href = secureAddress(url);
 			link.target = "_blank";
 			link.rel = "noopener noreferrer";
 			heading.appendChild(link);
@@ -149,7 +171,7 @@ function addPopups(page) {
 			var parentButton = element("button", "tramkelLink",
 				t.parent.tramkel.code + " " + t.parent.tramkel.name);
 			parentButton.type = "button";
-			parentButton.onclick = function () { openPopup(t.parent); };
+			parentButton.onclick = function (event) { openFromPopup(event, t.parent); };
 			parentLine.appendChild(parentButton);
 			content.appendChild(parentLine);
 		}
@@ -174,6 +196,7 @@ function addPopups(page) {
 			content.appendChild(hintButton);
 			content.appendChild(hintText);
 		}
+		page.popupParts.forEach(function (part) { part(feature, content); });
 		return content;
 	}
 

@@ -49,3 +49,12 @@ function fieldOf(name, fields, places, attributes) {
 	return attributes ? attributes[name] : fieldAt(fields, places[name]);
 }
 
+
+// A stage's number, where its name holds one ("Stage 3", "Station 2") or its code's prefix
+// does (S3 of S3497WD, 03 of 03ABCDE); "" else. Numbers beyond two digits are no stage's.
+function stageNumber(code, name) {
+	var named = /(?:^|[^a-z])(?:stage|station|stufe|etappe)\s*#?\s*(\d{1,2})(?!\d)/i.exec(name);
+	var coded = /^(?:s(\d)|(\d\d))[0-9a-z]{3,}$/i.exec(code);
+	var n = named ? named[1] : coded ? coded[1] || coded[2] : "";
+	return n ? String(parseInt(n, 10)) : "";
+}

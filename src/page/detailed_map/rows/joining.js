@@ -1,10 +1,14 @@
 // Children joined to their caches, each with the line to its cache, and the caches by their
 // codes: what the map keeps as page.data. Takes the features the row reader made
-// (rows/row_reader.js) and OpenLayers' features for the lines.
+// (rows/row_reader.js), the geodesy (position/geodesy.js) and OpenLayers' features for the
+// lines.
 
 // Joins children to their caches: by the parent column where it names a cache here, else by
 // the child's code after its two-letter prefix against the caches' codes with or without
 // theirs.
+// The farthest a child lies from its cache and still has a line to it.
+var LINE_METRES = 5000;
+
 function prepare(features) {
 	var byCode = new Map();
 	var byTail = new Map();
@@ -25,7 +29,10 @@ function prepare(features) {
 	// Codes without their prefix only serve children: a file without any needs none.
 	for (var k = 0; children.length && k < caches.length; ++k) {
 		var code = caches[k].tramkel.code.toUpperCase();
-		if (code.length > 2 && !byTail.has(code.substring(2))) {
+		// where caches of two sites share a tail, geocaching.com's code is the one tried first
+		var known = code.length > 2 && byTail.get(code.substring(2));
+		if (code.length > 2 && (!known || (code.lastIndexOf("GC", 0) == 0 &&
+			known.tramkel.code.toUpperCase().lastIndexOf("GC", 0) != 0))) {
 			byTail.set(code.substring(2), caches[k]);
 		}
 	}
@@ -36,7 +43,13 @@ function prepare(features) {
 		var parent = (named && byCode.get(named)) || (own && byCode.get(own)) ||
 			(own && byTail.get(own)) || null;
 		child.tramkel.parent = parent;
-		if (parent) {
+		// A line across towns or continents would cross every street view: a child that far
+		// from its cache gets none, and its popup says how far it is.
+		var apart = parent ? distanceBetween(lonLatOfMercator(child.geometry.x, child.geometry.y),
+			lonLatOfMercator(parent.geometry.x, parent.geometry.y)) : 0;
+		if (apart > LINE_METRES) {
+			child.tramkel.apart = apart;
+		} else if (parent) {
 			var line = new OpenLayers.Feature.Vector(new OpenLayers.Geometry.LineString([
 				child.geometry.clone(), parent.geometry.clone()]), {kind: "line"});
 			line.tramkel = {line: true, key: "line"};

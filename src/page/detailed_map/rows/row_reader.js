@@ -82,6 +82,13 @@ RowReader.prototype.addRow = function (line) {
 		solved: solved,
 		key: child ? "child|" + glyph : "cache|" + glyph + "|" + state + "|" + found + "|" + solved
 	};
+	if (glyph == "stage") {
+		var stage = stageNumber(feature.tramkel.code, feature.tramkel.name);
+		if (stage) {
+			feature.tramkel.stage = stage;
+			feature.tramkel.key += "|" + stage;
+		}
+	}
 	if (a) {
 		a.kind = child ? "child" : "cache";
 		feature.attributes = a;

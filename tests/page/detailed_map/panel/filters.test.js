@@ -41,6 +41,9 @@ test('each filter leaves out what it names and nothing else', () => {
         // a cache without logs says nothing of its last one
         [(f) => { f.lastFind = false; f.lastNoFind = false; }, cache({ lastLog: 'found' }),
             cache({ lastLog: '' })],
+        // sizes are the file's own text
+        [(f) => { f.sizes.__proto__ = false; }, cache({ size: '__proto__' }), cache()],
+        [(f) => { f.sizes.constructor = false; }, cache({ size: 'constructor' }), cache()],
     ]) {
         const filters = allFilters();
         change(filters);

@@ -102,3 +102,25 @@ test('a text read in two pieces split anywhere gives what it gives whole', () =>
         assert.deepStrictEqual(seen(reader.features, rowAttributes), whole, `cut at ${cut}`);
     }
 });
+
+test('a stage shows its number where its name or its code\'s prefix holds one', () => {
+    const { stageNumber } = loadRows([], ['stageNumber']);
+    for (const [code, name, expected] of [
+        ['S3497WD', 'GC497WD Stage 3', '3'],
+        ['S3497WD', 'Frage', '3'],
+        ['01ABCDE', 'Start', '1'],
+        ['12ABCDE', '', '12'],
+        ['ST4EPC0', 'Station 2: Br\u00fccke', '2'],
+        ['ST4EPC0', 'Stufe #07', '7'],
+        ['XX4EPC0', 'Backstage 5', ''],
+        ['XX4EPC0', 'Stage 123', ''],
+        ['S12', 'Stage', ''],
+        ['PK4EPC0', 'Parking', ''],
+    ]) {
+        assert.strictEqual(stageNumber(code, name), expected, `${code} ${name}`);
+    }
+    const [plain, numbered] = read('lat\tlon\tcode\tname\tglyph\n0\t0\tS12\tStage\tstage\n' +
+        '0\t0\tS3497WD\tGC497WD Stage 3\tstage\n').map((f) => f.tramkel);
+    assert.deepStrictEqual([plain.key, plain.stage, numbered.key, numbered.stage],
+        ['child|stage', undefined, 'child|stage|3', '3']);
+});
