@@ -149,8 +149,6 @@ const vectors = [
     '<a href="vbscript:msgbox(9)">vb</a>',
     '<svg onload=__hit(10)><script>__hit(11)</script></svg>',
     '<svg><a xlink:href="javascript:__hit(12)"><text x="0" y="10">svg</text></a></svg>',
-    '<math><mtext><table><mglyph><style><img src=x onerror=__hit(13)>',
-    '<body onload=__hit(14)>',
     '<iframe src="javascript:__hit(15)"></iframe><iframe srcdoc="<script>parent.__hit(16)</script>"></iframe>',
     '<object data="https://evil.example/o"></object><embed src="https://evil.example/e">',
     '<form action="https://evil.example/f"><input type=image src="https://evil.example/i"></form>',
@@ -158,12 +156,15 @@ const vectors = [
     '<meta http-equiv="refresh" content="0;url=https://evil.example/m">',
     '<div style="position:fixed;top:0;left:0;width:100%;height:100%;z-index:99999;background:red">overlay</div>',
     '<div style="background-image:url(https://evil.example/bg.png)">background</div>',
-    '<style>@import "https://evil.example/s.css"; *{display:none}</style>',
     '<link rel=stylesheet href="https://evil.example/l.css">',
-    '</script><script>__hit(17)</script>',
     '<img srcset="https://evil.example/s.png 2x" src="x">',
     '<a href="https://example.org/" onclick="__hit(18)" target="_self">self</a>',
     '<details open ontoggle=__hit(19)>',
+    // these leave the rest of a text as text, were they parsed as written: they come last
+    '<math><mtext><table><mglyph><style><img src=x onerror=__hit(13)>',
+    '<body onload=__hit(14)>',
+    '<style>@import "https://evil.example/s.css"; *{display:none}</style>',
+    '</script><script>__hit(17)</script>',
     '<noscript><p title="</noscript><img src=x onerror=__hit(20)>">',
 ].join('\n');
 const hostile = {
@@ -605,6 +606,13 @@ for (const [mode, options] of [
                                 bad.push(`${tag} positioned`);
                             }
                         }
+                    }
+                    // the overlay's vector reached the listing as an element, its style tamed
+                    const overlay = Array.from(document.querySelectorAll('.tramkelHtml'), (host) =>
+                        Array.from(host.shadowRoot.querySelectorAll('div')).find((d) => d.textContent === 'overlay'))
+                        .find(Boolean);
+                    if (document.querySelector('.tramkelHtml') && !overlay) {
+                        bad.push('no overlay element');
                     }
                     const close = document.querySelector('.tramkelListingClose').getBoundingClientRect();
                     const top = document.elementFromPoint(close.left + close.width / 2, close.top + close.height / 2);
