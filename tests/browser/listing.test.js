@@ -102,6 +102,7 @@ const pocketQuery = {
     shortHtml: true, short: '<b>Ein Brunnen</b> &ndash; nat&uuml;rlich',
     longHtml: true,
     long: '<p>Der <i>Brunnen</i> steht am Markt.</p><table><tr><td>Station</td><td>Zahl</td></tr></table>' +
+        '<p align="center"><font color="#000088" size="+2">Rund</font></p>' +
         `<img src="${imageHost}/cache/large/brunnen.jpg" alt="Brunnen"> ` +
         '<a href="https://example.org/mehr">mehr</a>',
     logs: pqLogs, trackables: [['TB1XYZ', 'Reisender Frosch']],
@@ -408,6 +409,14 @@ describe('a pocket query over HTTP on a phone', () => {
             return [a.getAttribute('href'), a.target, a.rel];
         });
         assert.deepEqual(link, ['https://example.org/mehr', '_blank', 'noopener noreferrer']);
+        // the formatting a cache page has stays
+        const formatting = await page.evaluate(() => {
+            const font = Array.from(document.querySelectorAll('.tramkelHtml'),
+                (host) => host.shadowRoot.querySelector('font')).find(Boolean);
+            return [font.getAttribute('color'), font.getAttribute('size'), font.parentNode.getAttribute('align'),
+                getComputedStyle(font).color];
+        });
+        assert.deepEqual(formatting, ['#000088', '+2', 'center', 'rgb(0, 0, 136)']);
         // the hint waits until asked for, its references read
         assert.equal(await page.locator('.tramkelListing .tramkelHintText').isVisible(), false);
         await page.locator('.tramkelListing .tramkelHintButton').tap();

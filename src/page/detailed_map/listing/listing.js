@@ -15,7 +15,8 @@ STYLE_RULES.push(
 	".tramkelListingBar{position:sticky;top:0;display:flex;justify-content:space-between;",
 	"align-items:center;background:#f0f0f0;border-bottom:1px solid #c8c8c8;padding:4px 8px;z-index:1}",
 	".tramkelListingBar button{font-size:15px;min-height:40px;min-width:40px;padding:4px 12px}",
-	".tramkelListingBody{padding:4px 12px 24px}",
+	// the page's banner stays over the bottom: the end of the listing scrolls above it
+	".tramkelListingBody{padding:4px 12px 48px}",
 	".tramkelListing h2{font-size:18px;margin:6px 0}",
 	".tramkelListing h3{font-size:15px;margin:14px 0 4px;border-bottom:1px solid #ddd}",
 	".tramkelListing table{border-collapse:collapse}",
@@ -294,6 +295,13 @@ function addListing(page) {
 		}
 		if (listing.favourites !== null) {
 			popupRow(table, words.favourites, number(listing.favourites, language));
+		}
+		var oc = listing.opencaching;
+		if (oc) {
+			popupRow(table, words.tripTime, oc.tripTime ? oc.tripTime + " h" : "");
+			popupRow(table, words.tripDistance, oc.tripDistance ? oc.tripDistance + " km" : "");
+			popupRow(table, words.otherCode, oc.otherCode);
+			popupRow(table, words.password, /^true$/i.test(oc.requiresPassword) ? words.yes : "");
 		}
 		if (listing.attributes.length) {
 			section(body, words.attributes);

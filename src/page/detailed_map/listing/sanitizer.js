@@ -73,8 +73,11 @@ function listingPurifier() {
 
 var SANITIZER_CONFIG = {
 	ALLOWED_TAGS: SANITIZER_TAGS, ALLOWED_ATTR: SANITIZER_ATTRIBUTES,
-	ALLOWED_URI_REGEXP: /^https?:\/\//i, ALLOW_DATA_ATTR: false, ALLOW_ARIA_ATTR: false,
-	ALLOW_UNKNOWN_PROTOCOLS: false, KEEP_CONTENT: true, WHOLE_DOCUMENT: false,
+	// Checked against every attribute's value that is no text alone: what has a scheme must be
+	// http(s); a colour or an alignment has none. Addresses without a scheme the hook removes.
+	ALLOWED_URI_REGEXP: /^(?:https?:|[^a-z]|[a-z+.\-]+(?:[^a-z+.\-:]|$))/i,
+	ALLOW_DATA_ATTR: false, ALLOW_ARIA_ATTR: false, ALLOW_UNKNOWN_PROTOCOLS: false,
+	KEEP_CONTENT: true, WHOLE_DOCUMENT: false,
 	FORBID_TAGS: ["style", "form", "input", "button", "textarea", "select", "option", "iframe",
 		"frame", "frameset", "object", "embed", "base", "meta", "link", "svg", "math", "script",
 		"noscript", "template", "audio", "video", "source", "picture"],
