@@ -7,7 +7,8 @@
 // the first ten rows of its POI file: the part of its time that no row causes. The single file of
 // the detailed map runs beside them, over HTTP and from disk. With TRAMKEL_EXPORT_BEFORE (an
 // earlier build's tramkel-export, see browser_bench.sh --before) its two files and single file
-// run in the same rounds too. The web answers
+// run in the same rounds too, and so does the detailed map on a phone (390 x 844, touch) at pixel
+// ratio 3 and at ratio 1. The web answers
 // from stand-ins on this machine (OpenLayers' minified build from Debian's copy, plain tiles).
 // Not a test: the numbers depend on the machine. Run it through bench/detailed_load.sh.
 //
@@ -89,6 +90,9 @@ const pages = {
     // one request cost before any row counts.
     few: detailedSteps,
     single: detailedSteps,
+    // The detailed map on a phone (390 x 844, touch) at its pixel ratio 3 and at ratio 1.
+    phone: detailedSteps,
+    phoneRatio1: detailedSteps,
     default: {
         drawn: (count) => {
             const layer = window.map && map.getLayersByClass('OpenLayers.Layer.Text')[0];
@@ -132,8 +136,13 @@ function rendererMegabytes() {
     return most;
 }
 
+const contexts = {
+    phone: h.contextOptions({ device: 'phone' }),
+    phoneRatio1: { ...h.contextOptions({ device: 'phone' }), deviceScaleFactor: 1 },
+};
+
 async function measure(browser, address, localOrigin, kind, count) {
-    const context = await browser.newContext({ viewport });
+    const context = await browser.newContext(contexts[kind] || { viewport });
     const standIns = new h.StandIns('full', { library: 'OpenLayers.min.js' });
     await context.route('**/*', (route) => standIns.handle(route, localOrigin));
     await context.addInitScript(() => {
@@ -209,6 +218,8 @@ async function main([runsText, ...gpxFiles]) {
                     ['single', 'detailed map, single file over HTTP', `${server.origin}/single/gpx.html`],
                     ['single', 'detailed map, single file from disk', singleFile],
                     ['default', 'default page', `${server.origin}/default/gpx.html`],
+                    ['phone', 'detailed map, phone 390x844 ratio 3', `${server.origin}/detailed/gpx.html`],
+                    ['phoneRatio1', 'detailed map, phone 390x844 ratio 1', `${server.origin}/detailed/gpx.html`],
                 ];
                 const before = process.env.TRAMKEL_EXPORT_BEFORE;
                 if (before) {

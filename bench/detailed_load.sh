@@ -5,5 +5,6 @@
 # browser tests set up (cmake --build --preset default and
 # ctest --test-dir build/default -R browser_npm_ci).
 #
-# Usage: bench/detailed_load.sh [--runs N] [CACHES...]      (default: 3 runs, 10000 50000)
+# Usage: bench/detailed_load.sh [--runs N] [--before REV] [CACHES...]
+#        (default: 3 runs, 10000 50000)
 exec "$(dirname "$0")/browser_bench.sh" detailed_load.js 3 "10000 50000" "$@"

@@ -68,7 +68,7 @@ ExportSummary exportDetailedMap(Sources sources, const ExportSettings& settings,
         summary.finalLocationsLeftOut = leftOut;
     }
 
-    const DetailedPageParts parts{detailedMapScript(), tracks};
+    const DetailedPageParts parts{detailedMapScript(), tracks, detailedMapLibrary()};
     if (settings.singleFile) {
         SingleFilePageContent content{settings.pageTitle, settings.layerTitle,
                                       noScriptRows,       summary,

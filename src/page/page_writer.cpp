@@ -146,6 +146,20 @@ void writeDetails(LineSink& out, const DetailedPageParts& details) {
     out.writeLine("];");
 }
 
+/// The detailed page carries its OpenLayers instead of loading the library. The library looks
+/// for its theme and control images beside its script, which a script in the page does not
+/// have: it finds them where the plain page's library stands.
+void writeCarriedLibrary(LineSink& out, std::span<const TextPiece> library) {
+    out.writeLine("\t<script>");
+    writePieces(out, library);
+    const std::string_view address = TRAMKEL_OPENLAYERS_URL;
+    std::string line = "OpenLayers._getScriptLocation = function () { return \"";
+    appendScriptString(line, address.substr(0, address.rfind('/') + 1));
+    line += "\"; };";
+    out.writeLine(line);
+    out.writeLine("\t</script>");
+}
+
 }  // namespace
 
 PoiLayerStatement PoiLayerStatement::build(std::string_view layerTitle,
@@ -169,7 +183,8 @@ PoiLayerStatement PoiLayerStatement::buildDetailed(std::string_view layerTitle,
     PoiLayerStatement statement;
     std::string& text = statement.text;
     text = "var tramkel = tramkelDetailedMap(map, {title: \"";
-    appendLayerNameString(text, layerTitle);
+    // The detailed map shows the title as text, in no layer switcher that would read it as markup.
+    appendScriptString(text, layerTitle);
     text += language == InterfaceLanguage::German ? "\", language: \"de\", poi: \""
                                                   : "\", language: \"en\", poi: \"";
     std::string reference;
@@ -285,7 +300,20 @@ void writePage(LineSink& out, const PageContent& content) {
     for (std::string_view templateLine : pageTemplateLines()) {
         switch (pageMarkerOf(templateLine)) {
             case PageMarker::None:
-                out.writeLine(templateLine);
+                if (content.detailed == nullptr) {
+                    out.writeLine(templateLine);
+                } else if (templateLine == "<html>") {
+                    // Standards mode and the language, for the browser and for screen readers.
+                    out.writeLine("<!DOCTYPE html>");
+                    out.writeLine(content.language == InterfaceLanguage::German
+                                      ? "<html lang=\"de\">"
+                                      : "<html lang=\"en\">");
+                } else if (templateLine == "\t<script src=\"" TRAMKEL_OPENLAYERS_URL
+                                           "\"></script>") {
+                    writeCarriedLibrary(out, content.detailed->library);
+                } else {
+                    out.writeLine(templateLine);
+                }
                 break;
             case PageMarker::Variables:
                 writeCoordinateLines(out, content.summary, line);

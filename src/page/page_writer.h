@@ -43,10 +43,12 @@ class TrackScriptLines {
     std::string text_;
 };
 
-/// What the detailed map adds to the page: its script and the tracks.
+/// What the detailed map adds to the page: its script, the tracks, and the OpenLayers it carries
+/// in place of the library the plain page loads.
 struct DetailedPageParts {
     std::span<const TextPiece> script;
     const TrackScriptLines& tracks;
+    std::span<const TextPiece> library;
 };
 
 /// What the page writer puts in place of the template's marker lines.

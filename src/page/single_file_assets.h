@@ -24,4 +24,8 @@ std::span<const TextPiece> singleFileScript();
 /// which every detailed page carries.
 std::span<const TextPiece> detailedMapScript();
 
+/// The OpenLayers that every detailed page carries: the library's licence notice and, minified,
+/// only its files that the detailed page uses.
+std::span<const TextPiece> detailedMapLibrary();
+
 }  // namespace tramkel

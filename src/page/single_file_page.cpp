@@ -66,9 +66,10 @@ class InliningSink final : public LineSink {
         }
     }
 
-    /// Whether every line that would fetch something was replaced.
+    /// Whether every line that would fetch something was replaced. A detailed page has no
+    /// library line (it carries its own library already), and its rows went into its body.
     bool complete() const {
-        return replaced_ == 4 && (content_.detailed == nullptr || bodyReplaced_);
+        return content_.detailed == nullptr ? replaced_ == 4 : replaced_ == 3 && bodyReplaced_;
     }
 
   private:
@@ -190,7 +191,7 @@ void writeSingleFilePage(LineSink& out, const SingleFilePageContent& content,
     if (content.detailed != nullptr) {
         // The map reads the packed rows as it reads a POI file's answer.
         layer.text = "var tramkel = tramkelDetailedMap(map, {title: \"";
-        appendLayerNameString(layer.text, content.layerTitle);
+        appendScriptString(layer.text, content.layerTitle);
         layer.text += content.language == InterfaceLanguage::German
                           ? "\", language: \"de\", poi: null, rows: null, tracks: tramkelTracks, "
                           : "\", language: \"en\", poi: null, rows: null, tracks: tramkelTracks, ";

@@ -11,7 +11,7 @@ const path = require('node:path');
 const h = require('./harness');
 const fs = require('node:fs');
 const http = require('node:http');
-const { columns, poiRow, writeDetailedPage } = require('./detailed_page');
+const { columns, poiRow, writeDetailedPage, settled } = require('./detailed_page');
 const fixture = require('./fixtures/detailed');
 
 const classes = ['traditional', 'multi', 'mystery', 'virtual', 'event', 'lab', 'other'];
@@ -85,16 +85,6 @@ function detailedSession({ via = 'http', web, language = 'en', singleFile = fals
         h.removeDir(session.dir);
     });
     return session;
-}
-
-/// Waits until the caches are on the map and the view no longer moves.
-async function settled(page) {
-    await page.waitForFunction(() => {
-        const layer = window.map && map.layers.find((l) => l.tramkel);
-        return layer && layer.features.length > 0 && !map.panTween?.playing &&
-            !map.zoomTween?.playing;
-    });
-    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
 }
 
 /// Shows `code`'s position at `zoom` (no animation) and returns what the layer then holds.
@@ -559,7 +549,8 @@ describe('the detailed map over HTTP', () => {
     });
 
     // The library's own reader, styles off, is the oracle: where each row lands and which
-    // attributes it gets. (Its one refusal, a column named "image", throws without styles.)
+    // attributes it gets. (Its one refusal, a column named "image", throws without styles.) The
+    // page carries no reader of the library's: the full build reads in a page of its own.
     it('reads POI rows as the library\'s text format does', async () => {
         const texts = [
             // placeholders, empty fields, fields beyond the header, a row with only "lat", a row
@@ -580,13 +571,10 @@ describe('the detailed map over HTTP', () => {
                 '50\t7\tT\tD\tauto\tx.png\t1,2\t3,4\n',
             '# only a comment\n',
         ];
-        const read = await session.page.evaluate(async (all) => {
-            const layer = map.layers.find((l) => l.tramkel);
-            const format = new OpenLayers.Format.Text({ extractStyles: false,
-                externalProjection: map.displayProjection, internalProjection: map.getProjectionObject() });
+        const seen = (features, ours) => {
             // what the map takes of a row as it is read: a placeholder stands for nothing
             const given = (value) => (value === undefined || value === '-' ? '' : value);
-            const seen = (features, ours) => features.map((f) => {
+            return features.map((f) => {
                 const attributes = { ...f.attributes };
                 if (ours) {
                     delete attributes.kind;
@@ -595,17 +583,32 @@ describe('the detailed map over HTTP', () => {
                     : [given(attributes.code), given(attributes.name), given(attributes.size).toLowerCase()];
                 return [f.geometry.x, f.geometry.y, attributes, taken];
             });
+        };
+        const ours = await session.page.evaluate(async ([all, see]) => {
+            const layer = map.layers.find((l) => l.tramkel);
             const results = [];
             for (const text of all) {
-                const ours = await new Promise((resolve) => layer.tramkel.readRows(text, resolve));
-                results.push({ ours: seen(ours, true), library: seen(format.read(text), false) });
+                const features = await new Promise((resolve) => layer.tramkel.readRows(text, resolve));
+                results.push(eval(see)(features, true));
             }
             return results;
-        }, texts);
-        for (const [i, { ours, library }] of read.entries()) {
-            assert.deepEqual(ours, library, texts[i]);
+        }, [texts, seen.toString()]);
+        const oracle = await session.page.context().newPage();
+        try {
+            await oracle.addScriptTag({ path: path.join(h.config.openLayersDir, 'OpenLayers.js') });
+            const library = await oracle.evaluate(([all, see]) => {
+                const format = new OpenLayers.Format.Text({ extractStyles: false,
+                    externalProjection: new OpenLayers.Projection('EPSG:4326'),
+                    internalProjection: new OpenLayers.Projection('EPSG:900913') });
+                return all.map((text) => eval(see)(format.read(text), false));
+            }, [texts, seen.toString()]);
+            for (const [i, features] of ours.entries()) {
+                assert.deepEqual(features, library[i], texts[i]);
+            }
+        } finally {
+            await oracle.close();
         }
-        assert.deepEqual(read.map((r) => r.ours.length), [4, 2, 3, 2, 3, 1, 0]);
+        assert.deepEqual(ours.map((r) => r.length), [4, 2, 3, 2, 3, 1, 0]);
     });
 
     it('asks the web for nothing else and raises no error', () => {

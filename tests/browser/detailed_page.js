@@ -1,6 +1,6 @@
 'use strict';
 
-// Detailed pages for the browser suite, made the way the page writer makes them: the page
+// Detailed pages for the browser suites, made the way the page writer makes them: the page
 // template with the map script and the track data where "// DETAILS" goes (after the
 // variables), and the map's call where "// ZIELE" goes; two-file with the POI file beside it,
 // or single-file carrying the rows and the library itself.
@@ -82,13 +82,15 @@ function writeDetailedPage(dir, { caches = [], tracks = [], language = 'en', sin
         'window.ReadableStream && /^https?:$/.test(location.protocol) ? ' +
         `fetch(${scriptString(poi)}) : null; ` +
         'if (tramkelPoiRequest) { tramkelPoiRequest.catch(function () {}); }</script>';
-    let library = `<script src="${config.openLayersUrl}"></script>`;
+    // Both kinds carry the library the build made; its theme and images stand beside the one the
+    // plain page loads.
+    const folder = config.openLayersUrl.slice(0, config.openLayersUrl.lastIndexOf('/') + 1);
+    const library = `<script>${fs.readFileSync(config.detailedLibrary, 'utf8')}\n` +
+        `OpenLayers._getScriptLocation = function () { return ${scriptString(folder)}; };</script>`;
     let layers = `<script src="${config.osmLayersUrl}"></script>`;
     let extra = '';
     if (singleFile) {
-        // The library in the page; no image or style sheet from anywhere but the page's folder.
-        const min = fs.readFileSync(path.join(config.openLayersDir, 'OpenLayers.min.js'), 'utf8');
-        library = `<script>${min.replace(/<\/script/gi, '<\\/script')}</script>`;
+        // No image or style sheet from anywhere but the page's folder.
         layers = '';
         extra = 'OpenLayers._getScriptLocation = function () { return "data:text/css,/*"; };\n' +
             'function tramkelShowTilesForDisk(map) {\n' +
@@ -97,6 +99,7 @@ function writeDetailedPage(dir, { caches = [], tracks = [], language = 'en', sin
             '  }\n}\n';
     }
     const page = template
+        .replace('<html>\n', `<!DOCTYPE html>\n<html lang="${language}">\n`)
         .replace('// TITEL', () => `<title>${title.replace(/&/g, '&amp;').replace(/</g, '&lt;')}</title>${early}`)
         .replace('\t<script src="@TRAMKEL_OPENLAYERS_URL@"></script>', () => library)
         .replace('\t<script src="@TRAMKEL_OSM_LAYERS_URL@"></script>', () => layers)
@@ -110,4 +113,25 @@ function writeDetailedPage(dir, { caches = [], tracks = [], language = 'en', sin
     return path.join(dir, html);
 }
 
-module.exports = { columns, poiRow, poiText, writeDetailedPage };
+/// Waits until the caches are on the map and the view no longer moves.
+async function settled(page) {
+    await page.waitForFunction(() => {
+        const layer = window.map && map.layers.find((l) => l.tramkel);
+        return layer && layer.features.length > 0 && !map.panTween?.playing &&
+            !map.zoomTween?.playing;
+    });
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+}
+
+/// Searches `text` in the search bar as a user does and opens its match's popup, or that of the
+/// first of several in the search's list.
+async function openFromSearch(page, text) {
+    await page.fill('.tramkelBar input', text);
+    await page.press('.tramkelBar input', 'Enter');
+    if ((await page.evaluate(() => map.popups.length)) === 0) {
+        await page.press('.tramkelBar input', 'ArrowDown');
+        await page.press('.tramkelBar input', 'Enter');
+    }
+}
+
+module.exports = { columns, poiRow, poiText, writeDetailedPage, settled, openFromSearch };

@@ -5,14 +5,14 @@
 // groups show, with the popup of one cache open. Usage (through the build):
 // cmake --build --preset default --target detailed-screenshot
 
+const { openFromSearch } = require('./detailed_page');
 const { detailedPicture, run } = require('./screenshot_session');
 
 run((gpx, output, code) => detailedPicture(gpx, output, { viewport: { width: 1000, height: 700 } },
     async (page) => {
         // The search box as a user would use it; then a little farther out, so that neighbours,
         // child waypoints and groups show around the open popup.
-        await page.fill('.tramkelBar input', code);
-        await page.press('.tramkelBar input', 'Enter');
+        await openFromSearch(page, code);
         await page.evaluate(() => {
             const popup = map.popups[0];
             map.setCenter(popup.lonlat, 15);

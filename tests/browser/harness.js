@@ -37,6 +37,8 @@ const config = {
     // what the real servers serve, so that a page pointing elsewhere fails here as it would for
     // its users.
     openLayersUrl: setting('TRAMKEL_OPENLAYERS_URL'),
+    // The OpenLayers that every detailed page carries, as the build made it.
+    detailedLibrary: setting('TRAMKEL_DETAILED_LIBRARY'),
     markerImagesUrl: setting('TRAMKEL_MARKER_IMAGES_URL'),
     osmLayersUrl: setting('TRAMKEL_OSM_LAYERS_URL'),
     bannerSite: process.env.TRAMKEL_BANNER_SITE || '',
@@ -103,13 +105,15 @@ function exporterArgs(dir, { title, layer, html, poi, lang, singleFile, detailed
     return args;
 }
 
-/// Runs the command-line exporter; resolves with its output, rejects with its error text.
+/// Runs the command-line exporter (or `options.exporter`, another build of it); resolves with its
+/// output, rejects with its error text.
 function exportPage(gpxPath, dir, options) {
     const args = [...exporterArgs(dir, options), gpxPath];
+    const exporter = options?.exporter || config.exporter;
     return new Promise((resolve, reject) => {
-        execFile(config.exporter, args, { timeout: 30000 }, (error, stdout, stderr) => {
+        execFile(exporter, args, { timeout: 30000 }, (error, stdout, stderr) => {
             if (error) {
-                reject(new Error(`${config.exporter} ${args.join(' ')} failed: ${stderr || error}`));
+                reject(new Error(`${exporter} ${args.join(' ')} failed: ${stderr || error}`));
             } else {
                 resolve(stdout);
             }
@@ -431,13 +435,39 @@ class StandIns {
     }
 }
 
+/// The screens the detailed map is tried on: a phone as its users hold it (touch, device pixel
+/// ratio 3), a small phone, a tablet upright and a laptop.
+const devices = {
+    phone: { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 3 },
+    smallPhone: { viewport: { width: 360, height: 640 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 },
+    tablet: { viewport: { width: 768, height: 1024 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 },
+    laptop: { viewport: { width: 1280, height: 800 } },
+};
+
+/// What a browser context is made with for `device` (a name of `devices`, or the context's own
+/// options beside `viewport`, or nothing for a desktop of `viewport`) and `geolocation`: a
+/// position { latitude, longitude, accuracy } the browser's emulation reports once the page
+/// asks, or 'denied' for a user who refuses.
+function contextOptions({ device, viewport, geolocation } = {}) {
+    if (typeof device === 'string' && !devices[device]) {
+        throw new Error(`no device ${device}`);
+    }
+    const options = typeof device === 'string' ? { ...devices[device] }
+        : { viewport: viewport || { width: 1024, height: 768 }, ...device };
+    if (geolocation && geolocation !== 'denied') {
+        options.geolocation = geolocation;
+        options.permissions = ['geolocation'];
+    }
+    return options;
+}
+
 /// Opens `address` in a fresh browser context with the stand-ins of the given library build,
 /// and waits until the page and everything it loads have settled; `onResponse` sees every
 /// response, `web` says which of the web's servers answer at all, `init` runs in the page before
-/// its own scripts.
-async function openPage(browser, address,
-    { build, localOrigin, viewport, onResponse, web, init, device = {} } = {}) {
-    const context = await browser.newContext({ viewport: viewport || { width: 1024, height: 768 }, ...device });
+/// its own scripts; `device`, `viewport` and `geolocation` as contextOptions takes them.
+async function openPage(browser, address, { build, localOrigin, viewport, device, geolocation,
+    onResponse, web, init } = {}) {
+    const context = await browser.newContext(contextOptions({ device, viewport, geolocation }));
     if (init) {
         await context.addInitScript(init);
     }
@@ -502,6 +532,62 @@ async function clickMarker(page, index) {
         }));
 }
 
+/// The boxes on the screen of the elements that `selectors` name ({ name: selector }), as
+/// { left, top, right, bottom } in CSS pixels, a second element of one selector as "name 2";
+/// elements that are absent or not shown (no size, or hidden) are left out.
+async function boxesOf(page, selectors) {
+    return page.evaluate((named) => {
+        const boxes = {};
+        for (const [name, selector] of Object.entries(named)) {
+            let count = 0;
+            for (const element of document.querySelectorAll(selector)) {
+                const r = element.getBoundingClientRect();
+                if (r.width > 0 && r.height > 0 && getComputedStyle(element).visibility !== 'hidden') {
+                    count += 1;
+                    boxes[count > 1 ? `${name} ${count}` : name] =
+                        { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+                }
+            }
+        }
+        return boxes;
+    }, selectors);
+}
+
+/// Every pair of `boxes` (as boxesOf gives them) that overlap by more than `slack` pixels each
+/// way, but for the pairs `parts` names as [whole, part], and every box that leaves the window
+/// of `width` by `height`, as texts that say which.
+function overlapsOf(boxes, { width, height }, { parts = [], slack = 0.5 } = {}) {
+    const faults = [];
+    const names = Object.keys(boxes);
+    const round = (b) => `${Math.round(b.left)},${Math.round(b.top)}-${Math.round(b.right)},${Math.round(b.bottom)}`;
+    for (const name of names) {
+        const b = boxes[name];
+        if (b.left < -slack || b.top < -slack || b.right > width + slack || b.bottom > height + slack) {
+            faults.push(`${name} (${round(b)}) leaves the window`);
+        }
+    }
+    for (let i = 0; i < names.length; ++i) {
+        for (let j = i + 1; j < names.length; ++j) {
+            const a = boxes[names[i]];
+            const b = boxes[names[j]];
+            const x = Math.min(a.right, b.right) - Math.max(a.left, b.left);
+            const y = Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top);
+            const part = parts.some(([whole, piece]) => [names[i], names[j]].sort().join() ===
+                [whole, piece].sort().join());
+            if (x > slack && y > slack && !part) {
+                faults.push(`${names[i]} (${round(a)}) and ${names[j]} (${round(b)}) overlap`);
+            }
+        }
+    }
+    return faults;
+}
+
+/// The accessibility tree of the page's body as Playwright's ARIA snapshot gives it: one line
+/// per node, its role and its name, as a screen reader meets them.
+async function accessibilitySnapshot(page) {
+    return page.locator('body').ariaSnapshot();
+}
+
 /// The data rows of a POI file as arrays of fields, the header row left out, and whether its
 /// last line ends with CR LF like every other.
 function readPoiFile(poiPath) {
@@ -545,6 +631,11 @@ module.exports = {
     serveDirectory,
     servePreview,
     openPage,
+    devices,
+    contextOptions,
+    boxesOf,
+    overlapsOf,
+    accessibilitySnapshot,
     clickMarker,
     markersOnMap,
     readPoiFile,

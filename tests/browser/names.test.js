@@ -160,16 +160,19 @@ describe('layer titles as typed or pasted, in every kind of page', () => {
                 async () => {
                     const opened = await openPageRecording(session.browser,
                         `${session.server.origin}/layer-${k}-${t}.html`, session.server.origin);
+                    // The detailed map shows the title above its legend, the others in the
+                    // library's layer switcher.
+                    const labels = kindName.startsWith('detailed') ? '.tramkelTitle'
+                        : '.olControlLayerSwitcher .labelSpan';
                     try {
-                        await opened.page.waitForFunction((name) => window.map &&
-                            Array.from(document.querySelectorAll('.olControlLayerSwitcher .labelSpan'),
-                                (label) => label.textContent).includes(name), layer,
+                        await opened.page.waitForFunction(([name, selector]) => window.map &&
+                            Array.from(document.querySelectorAll(selector),
+                                (label) => label.textContent).includes(name), [layer, labels],
                         { timeout: 10000 });
-                        const shown = await opened.page.evaluate(() => ({
+                        const shown = await opened.page.evaluate((selector) => ({
                             ran: window.tramkelRan,
-                            markupInLabels:
-                                document.querySelectorAll('.olControlLayerSwitcher .labelSpan *').length,
-                        }));
+                            markupInLabels: document.querySelectorAll(`${selector} *`).length,
+                        }), labels);
                         assert.deepEqual(shown, { ran: undefined, markupInLabels: 0 });
                         assertNothingWentWrong(opened);
                     } finally {

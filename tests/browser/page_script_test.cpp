@@ -57,7 +57,7 @@ TEST(PageScript, InlineScriptOfAWrittenPageParsesAndRuns) {
 
     const std::string bytes = test::readBytes(pagePath);
     const std::size_t open = bytes.find("\t<script type=\"text/javascript\">\r\n");
-    const std::size_t close = bytes.find("\t</script>\r\n");
+    const std::size_t close = bytes.find("\t</script>\r\n", open);
     ASSERT_NE(open, std::string::npos);
     ASSERT_NE(close, std::string::npos);
     const std::size_t start = bytes.find('\n', open) + 1;
@@ -130,7 +130,7 @@ TEST(PageScript, DetailedPageScriptParsesAndKeepsTheTrackNames) {
         tracks.add(TrackLine{false, name, points});
     }
     tracks.add(TrackLine{true, std::nullopt, points});
-    const DetailedPageParts parts{detailedMapScript(), tracks};
+    const DetailedPageParts parts{detailedMapScript(), tracks, detailedMapLibrary()};
     const PoiLayerStatement statement =
         PoiLayerStatement::buildDetailed("</script>", "gpx.txt", InterfaceLanguage::English);
     const std::string pagePath = dir.file("page.html");
@@ -140,7 +140,7 @@ TEST(PageScript, DetailedPageScriptParsesAndKeepsTheTrackNames) {
 
     const std::string bytes = test::readBytes(pagePath);
     const std::size_t open = bytes.find("\t<script type=\"text/javascript\">\r\n");
-    const std::size_t close = bytes.find("\t</script>\r\n");
+    const std::size_t close = bytes.find("\t</script>\r\n", open);
     ASSERT_NE(open, std::string::npos);
     ASSERT_NE(close, std::string::npos);
     const std::size_t start = bytes.find('\n', open) + 1;

@@ -375,7 +375,7 @@ TEST(PoiLayerStatement, OfTheDetailedMapHandsItsScriptTheTextsAndTheTracks) {
          "null});",
          "gpx.txt"},
         {"\"</script><!--\\ K\xC3\xB6ln", "punkte #1 \"</script>.txt", InterfaceLanguage::German,
-         "var tramkel = tramkelDetailedMap(map, {title: \"&quot;&lt;/script&gt;&lt;!--\\\\ "
+         "var tramkel = tramkelDetailedMap(map, {title: \"\\\"<\\/script><\\!--\\\\ "
          "K\\u00F6ln\", "
          "language: \"de\", poi: \"punkte%20%231%20%22%3C/script%3E.txt\", rows: null, tracks: "
          "tramkelTracks, request: tramkelPoiRequest, listings: null});",
@@ -413,17 +413,20 @@ TEST(TrackScriptLines, WriteOneObjectPerLineWithItsNameAsText) {
               "{name: \"R\\u00E4tsel\\x0D\\x0A\\uFFFD\", route: false, points: [2,1]},\n");
 }
 
-// The detailed page is the plain page with the map script and the tracks at their marker and
-// the map script's layer statement: every other line is the same.
-TEST(WritePage, DetailedCarriesTheMapScriptAndTheTracksAtTheirMarker) {
+// The detailed page is the plain page with the map script and the tracks at their marker, the
+// map script's layer statement, a document type and language, and its own library in place of
+// the one the plain page loads, pointed at the theme and images beside that one: every other
+// line is the same.
+TEST(WritePage, DetailedCarriesTheMapScriptTracksAndLibrary) {
     constexpr TextPiece kScript[] = {{"function tramkelDetailedMap(map, options) {", true},
                                      {"return ", false},
                                      {"null; }", true}};
+    constexpr TextPiece kLibrary[] = {{"var OpenLayers = ", false}, {"{};", true}};
     const std::vector<TrackPoint> points = {{50.5, 7.25}};
     TrackScriptLines tracks;
     tracks.add(TrackLine{false, "Walk", points});
     tracks.add(TrackLine{true, "Back", points});
-    const DetailedPageParts parts{kScript, tracks};
+    const DetailedPageParts parts{kScript, tracks, kLibrary};
     const PoiLayerStatement statement =
         PoiLayerStatement::buildDetailed("Caches", "gpx.txt", InterfaceLanguage::English);
     const ExportSummary summary = exampleSummary();
@@ -457,9 +460,24 @@ TEST(WritePage, DetailedCarriesTheMapScriptAndTheTracksAtTheirMarker) {
         }
         return std::vector<std::string>{};
     });
-    ASSERT_EQ(page.size(), expected.size());
+    std::vector<std::string> detailed;
+    for (const std::string& line : expected) {
+        if (line == "<html>") {
+            detailed.insert(detailed.end(), {"<!DOCTYPE html>", "<html lang=\"en\">"});
+        } else if (line == "\t<script src=\"" TRAMKEL_OPENLAYERS_URL "\"></script>") {
+            const std::string_view address = TRAMKEL_OPENLAYERS_URL;
+            detailed.insert(detailed.end(),
+                            {"\t<script>", "var OpenLayers = {};",
+                             "OpenLayers._getScriptLocation = function () { return \"" +
+                                 std::string(address.substr(0, address.rfind('/') + 1)) + "\"; };",
+                             "\t</script>"});
+        } else {
+            detailed.push_back(line);
+        }
+    }
+    ASSERT_EQ(page.size(), detailed.size());
     for (std::size_t i = 0; i < page.size(); ++i) {
-        EXPECT_EQ(page[i], expected[i]) << "page line " << i + 1;
+        EXPECT_EQ(page[i], detailed[i]) << "page line " << i + 1;
     }
 }
 

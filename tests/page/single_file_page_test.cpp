@@ -60,6 +60,7 @@ const SingleFileAssets kSmallAssets{kLibrary, kTheme, kScript};
 // The detailed map's parts as a run hands them over, with a stand-in for its script.
 constexpr TextPiece kDetailedScript[] = {{"function tramkelDetailedMap(map, options) {", true},
                                          {"return null; }", true}};
+constexpr TextPiece kDetailedLibrary[] = {{"var OpenLayers = {}; // the detailed map's", true}};
 
 struct ExampleTracks {
     std::vector<TrackPoint> points = {{50.5, 7.25}, {50.6, 7.3}};
@@ -111,13 +112,13 @@ TEST(SingleFilePage, MatchesTheReferencePage) {
 }
 
 // Every line but the two script addresses and the layer statement is the two-file page's own.
-// The detailed page likewise: its map script and tracks stand where the two-file page has them;
-// it has no POI file to ask for early.
+// The detailed page likewise: its library, map script and tracks stand where the two-file page
+// has them; it has no POI file to ask for early.
 TEST(SingleFilePage, DiffersFromTheTwoFilePageOnlyWhereItWouldFetch) {
     CarriedPoiRows rows;
     carry(rows, {exampleRow("GC1", "Tower", "marker.png")});
     const ExampleTracks tracks;
-    const DetailedPageParts parts{kDetailedScript, tracks.lines};
+    const DetailedPageParts parts{kDetailedScript, tracks.lines, kDetailedLibrary};
     for (const auto& [language, detailed] :
          {std::pair{InterfaceLanguage::German, false}, std::pair{InterfaceLanguage::English, false},
           std::pair{InterfaceLanguage::German, true},
@@ -145,7 +146,8 @@ TEST(SingleFilePage, DiffersFromTheTwoFilePageOnlyWhereItWouldFetch) {
                 rest.push_back(line);
             }
         }
-        ASSERT_EQ(rest.size() + (detailed ? 5 : 3), expected.size());
+        // The detailed page has no library line: it carries its library in both kinds.
+        ASSERT_EQ(rest.size() + (detailed ? 4 : 3), expected.size());
         // The single page holds these lines in this order, with its own between them.
         std::size_t next = 0;
         for (const std::string& line : single) {
@@ -172,7 +174,7 @@ TEST(SingleFilePage, DetailedMatchesTheReferencePage) {
     CarriedListings listings;
     listings.add(cache);
     const ExampleTracks tracks;
-    const DetailedPageParts parts{kDetailedScript, tracks.lines};
+    const DetailedPageParts parts{kDetailedScript, tracks.lines, kDetailedLibrary};
     const std::string page = singleFilePage(CarriedPoiRows(), InterfaceLanguage::German,
                                             kSmallAssets, &parts, &rows, &listings);
     EXPECT_EQ(page.find("</script><script>alert"), std::string::npos);
@@ -320,7 +322,7 @@ TEST(SingleFilePage, WithTheEmbeddedAssetsFetchesNoScriptStyleOrImage) {
     CarriedPoiRows rows;
     carry(rows, {exampleRow("GC1", "Tower", "marker.png")});
     const ExampleTracks tracks;
-    const DetailedPageParts parts{detailedMapScript(), tracks.lines};
+    const DetailedPageParts parts{detailedMapScript(), tracks.lines, detailedMapLibrary()};
     for (const DetailedPageParts* detailed :
          {static_cast<const DetailedPageParts*>(nullptr), &parts}) {
         const std::string page =
@@ -332,7 +334,12 @@ TEST(SingleFilePage, WithTheEmbeddedAssetsFetchesNoScriptStyleOrImage) {
         EXPECT_EQ(std::find_if(page.begin(), page.end(),
                                [](char c) { return static_cast<unsigned char>(c) >= 0x80; }),
                   page.end());
-        EXPECT_GT(page.size(), 900'000u);
+        // The full build, or the detailed map's share of it.
+        if (detailed == nullptr) {
+            EXPECT_GT(page.size(), 900'000u);
+        } else {
+            EXPECT_LT(page.size(), 500'000u);
+        }
     }
 }
 

@@ -100,16 +100,22 @@ std::string withNeutralPaths(std::string text,
 }
 
 std::string withScriptStandIn(std::string page) {
-    std::string script;
-    for (const TextPiece& piece : detailedMapScript()) {
-        script += piece.text;
-        script += piece.endsLine ? "\r\n" : "";
-    }
-    const std::size_t at = page.find(script);
-    EXPECT_NE(at, std::string::npos) << "the page does not carry the detailed map's script";
-    if (at != std::string::npos) {
-        page.replace(at, script.size(), "// detailed_map.js\r\n");
-        EXPECT_EQ(page.find(script), std::string::npos) << "the page carries the script twice";
+    // The map script and the library it carries, each by a line that names it: they change with
+    // their own sources, not with the page.
+    for (const auto& [pieces, name] :
+         {std::pair{detailedMapScript(), "// detailed_map.js"},
+          std::pair{detailedMapLibrary(), "// the detailed map's OpenLayers"}}) {
+        std::string text;
+        for (const TextPiece& piece : pieces) {
+            text += piece.text;
+            text += piece.endsLine ? "\r\n" : "";
+        }
+        const std::size_t at = page.find(text);
+        EXPECT_NE(at, std::string::npos) << "the page does not carry " << name;
+        if (at != std::string::npos) {
+            page.replace(at, text.size(), std::string(name) + "\r\n");
+            EXPECT_EQ(page.find(text), std::string::npos) << "the page carries it twice: " << name;
+        }
     }
     return page;
 }

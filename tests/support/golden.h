@@ -35,9 +35,9 @@ GoldenCase goldenCase(const std::filesystem::path& root, const std::string& name
 void expectGoldenFile(const GoldenCase& golden, const std::string& fileName,
                       const std::string& actual);
 
-/// `page`, a detailed map as a run writes it, with the map's script (which must stand in it once)
-/// as the one line "// detailed_map.js", as the expected pages hold it: the cases say what the
-/// program writes, not what the script holds.
+/// `page`, a detailed map as a run writes it, with the map's script and the library it carries
+/// (each of which must stand in it once) as one line that names it, as the expected pages hold
+/// them: the cases say what the program writes, not what the script or the library holds.
 std::string withScriptStandIn(std::string page);
 
 /// The options a case's run takes on the command line, besides the folder and the input file.

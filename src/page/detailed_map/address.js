@@ -1,8 +1,9 @@
-// The address: the view and the open cache in the page address's hash, so that a link reopens
-// both. Reading and writing the hash's text need nothing but strings (viewOfHash, hashOf); the
-// rest takes the map and, of its other parts, page.openFeature and page.openPopup
-// (popup/popup.js), page.findByCode (search/search.js) and page.addressHeld
-// (listing/listing.js).
+// The address: the view, the open cache, the base layer and the filters in the page address's
+// hash, so that a link reopens them all. Reading and writing the hash's text need nothing but
+// strings (viewOfHash, hashOf); the rest takes the map, filtersText and filtersOfText
+// (panel/filters.js) and, of its other parts, page.openFeature and page.openPopup
+// (popup/popup.js), page.findByCode (search/search.js), page.filters and page.setFilters
+// (panel/panel.js) and page.addressHeld (listing/listing.js).
 
 // What a hash asks for: the code of a cache, if any, and the zoom (within 0..maxZoom) with the
 // centre's lat and lon where all three are numbers and the centre one the map can show. A
@@ -23,6 +24,13 @@ function viewOfHash(hash, maxZoom) {
 	var lat = parseFloat(view.lat);
 	var lon = parseFloat(view.lon);
 	var result = {cache: view.cache || null};
+	// the base layer by its name and the filters as filtersText writes them, where given
+	if (view.layer) {
+		result.layer = view.layer;
+	}
+	if (view.filter !== undefined) {
+		result.filter = view.filter;
+	}
 	if (!isNaN(zoom) && !isNaN(lat) && !isNaN(lon) && Math.abs(lat) <= 85.06 && Math.abs(lon) <= 180) {
 		result.zoom = Math.max(0, Math.min(zoom, maxZoom));
 		result.lat = lat;
@@ -31,11 +39,18 @@ function viewOfHash(hash, maxZoom) {
 	return result;
 }
 
-// The hash of a view: zoom, centre to five places (about a metre) and the open cache's code.
-function hashOf(zoom, lat, lon, code) {
+// The hash of a view: zoom, centre to five places (about a metre), the open cache's code, the
+// base layer's name and the filters' text, the last three where given.
+function hashOf(zoom, lat, lon, code, layer, filter) {
 	var hash = "#zoom=" + zoom + "&lat=" + lat.toFixed(5) + "&lon=" + lon.toFixed(5);
 	if (code) {
 		hash += "&cache=" + encodeURIComponent(code);
+	}
+	if (layer) {
+		hash += "&layer=" + encodeURIComponent(layer);
+	}
+	if (filter) {
+		hash += "&filter=" + encodeURIComponent(filter);
 	}
 	return hash;
 }
@@ -44,7 +59,7 @@ function hashOf(zoom, lat, lon, code) {
 // where it gives a view.
 function readAddress(map) {
 	var view = viewOfHash(window.location.hash, map.getNumZoomLevels() - 1);
-	var result = {cache: view.cache};
+	var result = {cache: view.cache, layer: view.layer, filter: view.filter};
 	if (view.zoom !== undefined) {
 		result.zoom = view.zoom;
 		result.centre = new OpenLayers.LonLat(view.lon, view.lat).transform(map.displayProjection,
@@ -66,8 +81,13 @@ function addAddress(page) {
 		}
 		var centre = map.getCenter().clone().transform(map.getProjectionObject(), map.displayProjection);
 		var openFeature = page.openFeature;
+		// The base layer only where it is not the one a page opens on: a link sent from the
+		// two-file page and one from the single file on disk keep their own.
+		var base = map.baseLayer;
 		var hash = hashOf(map.getZoom(), centre.lat, centre.lon,
-			openFeature && openFeature.tramkel.code);
+			openFeature && openFeature.tramkel.code,
+			base && base != firstBaseLayer() ? base.name : null,
+			page.filters ? filtersText(page.filters) : "");
 		if (window.location.hash != hash && window.history && window.history.replaceState) {
 			try {
 				window.history.replaceState(null, "", hash);
@@ -77,9 +97,27 @@ function addAddress(page) {
 		}
 	}
 
+	function firstBaseLayer() {
+		for (var i = 0; i < map.layers.length; ++i) {
+			if (map.layers[i].isBaseLayer) {
+				return map.layers[i];
+			}
+		}
+		return null;
+	}
+
 	function applyAddress(view) {
 		reading = true;
 		try {
+			if (view.layer) {
+				var named = map.getLayersByName(view.layer).filter(function (l) { return l.isBaseLayer; });
+				if (named.length) {
+					map.setBaseLayer(named[0]);
+				}
+			}
+			if (view.filter !== undefined && page.setFilters) {
+				page.setFilters(filtersOfText(view.filter));
+			}
 			if (view.centre) {
 				map.setCenter(view.centre, view.zoom);
 			}
@@ -107,9 +145,10 @@ function addAddress(page) {
 		window.clearTimeout(addressTimer);
 		addressTimer = window.setTimeout(writeAddress, 250);
 	});
+	map.events.register("changebaselayer", null, function () { writeAddress(); });
 	window.addEventListener("hashchange", function () {
 		var view = readAddress(map);
-		if (view.centre || view.cache) {
+		if (view.centre || view.cache || view.layer || view.filter !== undefined) {
 			applyAddress(view);
 		}
 	});

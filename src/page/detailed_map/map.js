@@ -15,6 +15,7 @@
 
 function tramkelDetailedMap(map, options) {
 	var c = defineClasses();
+	dropLibraryControls(map);
 	var page = {map: map, options: options, data: null};
 	// The POI file is asked for first, where the page's head has not asked already: it
 	// travels while the layers and the panel are made. Its rows come in later tasks, after
@@ -54,6 +55,9 @@ function tramkelDetailedMap(map, options) {
 	addPanel(page);
 	addSearch(page);
 	addPosition(page);
+	addFilterLine(page);
+	addLayout(page);
+	addKeyboard(page);
 
 	// ---- The rows ----
 
@@ -75,7 +79,7 @@ function tramkelDetailedMap(map, options) {
 		if (!view.centre) {
 			openOnCaches(page);
 		}
-		if (view.centre || view.cache) {
+		if (view.centre || view.cache || view.layer || view.filter !== undefined) {
 			page.applyAddress(view);
 		} else {
 			page.writeAddress();
@@ -118,6 +122,9 @@ function tramkelDetailedMap(map, options) {
 		tracks: trackLayer,
 		listings: page.listings,
 		popup: function () { return page.popup; },
+		// the side box: content in it beside the map, or over it on a phone (layout.js)
+		showSide: page.showSide,
+		hideSide: page.hideSide,
 		glyph: function (feature) { return glyphOf(feature, false).url(); },
 		// the features the map would make of a POI text, to `done`
 		readRows: function (text, done) {

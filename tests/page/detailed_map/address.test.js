@@ -46,3 +46,18 @@ test('hostile hashes: broken parts are left out, nothing else changes', () => {
         assert.deepStrictEqual(plain(viewOfHash(hash, 19)), expected, hash);
     }
 });
+
+test('the base layer and the filters travel in the hash beside the view', () => {
+    for (const [layer, filter] of [['OpenTopoMap', 'class:multi,d:1.5-3'], [null, 'size:a%2Cb'],
+        ['Map & more#1', null], [null, null]]) {
+        const hash = hashOf(12, 50.5, 7.25, 'GC1', layer, filter);
+        const expected = { cache: 'GC1', zoom: 12, lat: 50.5, lon: 7.25 };
+        if (layer) {
+            expected.layer = layer;
+        }
+        if (filter) {
+            expected.filter = filter;
+        }
+        assert.deepStrictEqual(plain(viewOfHash(hash, 19)), expected, hash);
+    }
+});

@@ -57,8 +57,10 @@ function clusterBack(size, count, selected) {
 	var key = size + "|" + selected;
 	var back = clusterBacks[key];
 	if (!back) {
-		back = clusterBacks[key] = newCanvas(size, size);
+		var ratio = glyphPixelRatio();
+		back = clusterBacks[key] = newCanvas(Math.ceil(size * ratio), Math.ceil(size * ratio));
 		var ctx = back.getContext("2d");
+		ctx.scale(ratio, ratio);
 		var r = size / 2;
 		ctx.beginPath();
 		ctx.arc(r, r, r - 1, 0, Math.PI * 2);
@@ -81,7 +83,7 @@ function clusterGlyph(count, selected) {
 	var size = count < 10 ? 28 : count < 100 ? 34 : count < 1000 ? 40 : 46;
 	return glyphEntry(["cluster", count, selected].join("|"), size, size, function (ctx) {
 		var r = size / 2;
-		ctx.drawImage(clusterBack(size, count, selected), 0, 0);
+		ctx.drawImage(clusterBack(size, count, selected), 0, 0, size, size);
 		ctx.fillStyle = "#202020";
 		ctx.font = "bold " + (count < 1000 ? 12 : 11) + "px Helvetica,Arial,sans-serif";
 		ctx.textAlign = "center";

@@ -1,10 +1,22 @@
 // The renderer: OpenLayers' canvas renderer, with each glyph copied from its atlas at once
 // (the library's own loads an image per feature and per redraw and draws it whenever it
-// arrives), and only the glyphs in or near the view kept for drawing. Takes glyphCache
-// (glyphs/atlas.js); defined by defineClasses (layer/classes.js).
+// arrives), and only the glyphs in or near the view kept for drawing. Takes glyphCache and
+// glyphPixelRatio (glyphs/atlas.js); defined by defineClasses (layer/classes.js).
 
 function defineRenderer() {
 	return OpenLayers.Class(OpenLayers.Renderer.Canvas, {
+		// The canvas has a pixel per device pixel, drawn on in CSS pixels: the library sizes it
+		// by CSS pixels, which a phone scales up threefold and blurs. The canvas of hit
+		// detection stays at CSS pixels, where the events find their features.
+		setSize: function (size) {
+			OpenLayers.Renderer.Canvas.prototype.setSize.apply(this, arguments);
+			var ratio = glyphPixelRatio();
+			if (ratio != 1) {
+				this.root.width = Math.round(size.w * ratio);
+				this.root.height = Math.round(size.h * ratio);
+				this.canvas.setTransform(ratio, 0, 0, ratio, 0, 0);
+			}
+		},
 		drawFeature: function (feature, style) {
 			var geometry = feature.geometry;
 			if (!geometry || geometry.CLASS_NAME != "OpenLayers.Geometry.Point") {
@@ -42,9 +54,13 @@ function defineRenderer() {
 			}
 			var x = (xy[0] - entry.width / 2) | 0;
 			var y = (xy[1] - entry.height / 2) | 0;
+			// Copied pixel for pixel onto whole device pixels, so that nothing is resampled.
+			var ratio = entry.ratio;
+			var left = Math.round(xy[0] * ratio - entry.pixelWidth / 2) / ratio;
+			var top = Math.round(xy[1] * ratio - entry.pixelHeight / 2) / ratio;
 			this.canvas.globalAlpha = 1;
-			this.canvas.drawImage(entry.canvas, entry.x, entry.y, entry.width, entry.height,
-				x, y, entry.width, entry.height);
+			this.canvas.drawImage(entry.canvas, entry.x, entry.y, entry.pixelWidth, entry.pixelHeight,
+				left, top, entry.pixelWidth / ratio, entry.pixelHeight / ratio);
 			if (this.hitDetection) {
 				this.setHitContextStyle("fill", featureId);
 				this.hitContext.fillRect(x + 4, y + 4, entry.width - 8, entry.height - 8);

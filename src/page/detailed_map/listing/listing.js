@@ -542,10 +542,12 @@ function addListing(page) {
 		page.addressHeld = false;
 		page.writeAddress();
 	});
+	// Escape closes the listing alone, not the popup under it too: this comes before the
+	// keyboard's own handler (keyboard.js, added later) and ends the key there.
 	document.addEventListener("keydown", function (event) {
 		if (panel && (event.key == "Escape" || event.key == "Esc")) {
 			event.preventDefault();
-			event.stopPropagation();
+			event.stopImmediatePropagation();
 			closeListing();
 		}
 	}, true);

@@ -1,7 +1,9 @@
 // The filters: what the legend's boxes and ranges let through, by a cache's class, state, find,
 // last log (a find or not), difficulty, terrain and size; a child waypoint shows with its cache. The rule (passes) needs
 // nothing but the features' data; applying it takes the page's cache layer, its clusters'
-// strategy and the panel's count (panel/panel.js). Takes the kinds (kinds.js).
+// strategy and the panel's count (panel/panel.js), and tells page.filtersChanged
+// (panel/filter_line.js). The filters' text for the address needs nothing but the filters. Takes
+// the kinds (kinds.js).
 
 // Every box ticked and every range whole: all caches show. Sizes are the file's text, kept where
 // no name reaches an object's own properties.
@@ -43,6 +45,80 @@ function passes(t, filters) {
 	return filters.sizes[t.size] !== false;
 }
 
+// The filters as a short text for the address, "" while every cache shows: the boxes cleared
+// ("class:multi", "state:archived", "children", "found", "notfound", "size:micro", a size's name
+// percent-encoded) and the narrowed ranges ("d:1.5-3", "t:1-2"), joined by ",".
+function filtersText(filters) {
+	var parts = [];
+	CLASSES.forEach(function (k) {
+		if (!filters.classes[k]) {
+			parts.push("class:" + k);
+		}
+	});
+	STATES.forEach(function (k) {
+		if (!filters.states[k]) {
+			parts.push("state:" + k);
+		}
+	});
+	[["children", filters.children], ["found", filters.found], ["notfound", filters.notFound],
+		["lastfind", filters.lastFind], ["lastnofind", filters.lastNoFind]]
+		.forEach(function (box) {
+			if (!box[1]) {
+				parts.push(box[0]);
+			}
+		});
+	[["d", filters.difficulty], ["t", filters.terrain]].forEach(function (range) {
+		if (range[1][0] > 1 || range[1][1] < 5) {
+			parts.push(range[0] + ":" + range[1][0] + "-" + range[1][1]);
+		}
+	});
+	Object.keys(filters.sizes).sort().forEach(function (size) {
+		if (filters.sizes[size] === false) {
+			parts.push("size:" + encodeURIComponent(size));
+		}
+	});
+	return parts.join(",");
+}
+
+// The filters a text of filtersText asks for; what it does not know is left as it is in
+// allFilters. A size's name comes from the address, outside text: it is kept in a table with
+// no prototype, so that no name reaches an object's own properties.
+function filtersOfText(text) {
+	var filters = allFilters();
+	var sizes = Object.create(null);
+	String(text || "").split(",").forEach(function (part) {
+		var colon = part.indexOf(":");
+		var name = colon < 0 ? part : part.substring(0, colon);
+		var value = colon < 0 ? "" : part.substring(colon + 1);
+		if (name == "class" && CLASSES.indexOf(value) >= 0) {
+			filters.classes[value] = false;
+		} else if (name == "state" && STATES.indexOf(value) >= 0) {
+			filters.states[value] = false;
+		} else if (part == "children" || part == "found") {
+			filters[part] = false;
+		} else if (part == "notfound") {
+			filters.notFound = false;
+		} else if (part == "lastfind") {
+			filters.lastFind = false;
+		} else if (part == "lastnofind") {
+			filters.lastNoFind = false;
+		} else if ((name == "d" || name == "t") && /^[1-5](\.5)?-[1-5](\.5)?$/.test(value)) {
+			var ends = value.split("-").map(parseFloat);
+			if (ends[0] <= ends[1]) {
+				filters[name == "d" ? "difficulty" : "terrain"] = ends;
+			}
+		} else if (name == "size") {
+			try {
+				sizes[decodeURIComponent(value)] = false;
+			} catch (e) {
+				// a broken name is left out
+			}
+		}
+	});
+	filters.sizes = sizes;
+	return filters;
+}
+
 // Marks each feature of the page visible or not, counts the caches shown and clusters anew.
 function applyFilters(page) {
 	var data = page.data;
@@ -58,5 +134,8 @@ function applyFilters(page) {
 	page.panel.count.textContent = page.texts.shown(shown, data.caches.length);
 	if (page.strategy.features && page.layer.map) {
 		page.strategy.recluster(true);
+	}
+	if (page.filtersChanged) {
+		page.filtersChanged(shown, data.caches.length);
 	}
 }

@@ -44,8 +44,8 @@ function checkbox(label, image, checked, onchange) {
 	return {item: item, box: box};
 }
 
-// Builds the panel into the page and gives the page page.panel, page.filters and
-// page.fillPanel, which fills the legend for the rows of page.data.
+// Builds the panel into the page and gives the page page.panel, page.filters, page.fillPanel,
+// which fills the legend for the rows of page.data, and page.setFilters.
 function addPanel(page) {
 	var map = page.map;
 	var texts = page.texts;
@@ -124,6 +124,8 @@ function addPanel(page) {
 		var body = panel.body;
 		body.textContent = "";
 		var boxes = panel.boxes = {classes: {}, states: {}, sizes: Object.create(null)};
+		// the cache layer's title, which the library's layer switcher showed before
+		body.appendChild(element("h2", "tramkelTitle", page.options.title));
 		body.appendChild(element("h3", null, texts.types));
 		CLASSES.forEach(function (k) {
 			var box = checkbox(texts.classes[k], cacheGlyph(k, "available", false, false), filters.classes[k],
@@ -202,6 +204,8 @@ function addPanel(page) {
 			sizes.forEach(function (s) {
 				var box = checkbox(s ? sizeName(s, texts) : texts.sizeNone, null, filters.sizes[s] !== false,
 					function () { filters.sizes[s] = box.box.checked; applyFilters(page); });
+				// a size may read like a type ("Andere"): its box says it is a size
+				box.box.setAttribute("aria-label", texts.size + ": " + (s ? sizeName(s, texts) : texts.sizeNone));
 				box.item.setAttribute("data-filter", "size:" + s);
 				boxes.sizes[s] = box.box;
 				body.appendChild(box.item);
@@ -220,21 +224,19 @@ function addPanel(page) {
 		}
 		var all = element("button", null, texts.showAll);
 		all.type = "button";
-		all.onclick = function () {
-			CLASSES.forEach(function (k) { filters.classes[k] = true; });
-			STATES.forEach(function (k) { filters.states[k] = true; });
-			filters.children = filters.found = filters.notFound = true;
-			filters.lastFind = filters.lastNoFind = true;
-			filters.difficulty[0] = filters.terrain[0] = 1;
-			filters.difficulty[1] = filters.terrain[1] = 5;
-			filters.sizes = Object.create(null);
-			fillPanel();
-			applyFilters(page);
-		};
+		all.onclick = function () { setFilters(allFilters()); };
 		body.appendChild(all);
 		body.appendChild(panel.count);
 	}
 
+	// The legend's boxes show `wanted` and the map the caches it lets through.
+	function setFilters(wanted) {
+		filters = page.filters = wanted;
+		fillPanel();
+		applyFilters(page);
+	}
+
 	page.panel = buildPanel();
 	page.fillPanel = fillPanel;
+	page.setFilters = setFilters;
 }

@@ -4,7 +4,8 @@
 // spot (caches of a cluster, glyphs under one click: popup/spot.js),
 // and the selection that opens and closes them. Takes the page's texts (texts.js), the looks
 // (glyphs/looks.js), the fields (rows/fields.js), the markup (dom.js), and of the map's other
-// parts page.writeAddress (address.js).
+// parts page.writeAddress (address.js), and where they are given page.popupRoom (layout.js),
+// page.popupOpened and page.popupClosed (keyboard.js).
 
 STYLE_RULES.push(
 	".tramkelPopup{font:13px Helvetica,Arial,sans-serif;color:#202020;padding:2px 4px}",
@@ -191,6 +192,9 @@ function addPopups(page) {
 			hintButton.onclick = function () {
 				hintText.hidden = false;
 				hintButton.hidden = true;
+				// the button goes: the focus goes to what it showed, not to the page
+				hintText.tabIndex = -1;
+				hintText.focus();
 				fitPopup();
 			};
 			content.appendChild(hintButton);
@@ -206,10 +210,11 @@ function addPopups(page) {
 			return;
 		}
 		var size = map.getSize();
+		var room = page.popupRoom ? page.popupRoom() : {width: size.w - 40, height: Math.max(120, size.h - 80)};
 		var node = popup.contentDiv.firstChild;
-		var width = Math.min(300, size.w - 40);
+		var width = Math.min(300, room.width);
 		node.style.width = (width - 16) + "px";
-		var height = Math.min(node.offsetHeight + 16, Math.max(120, size.h - 80));
+		var height = Math.min(node.offsetHeight + 16, room.height);
 		popup.setSize(new OpenLayers.Size(width, height));
 		popup.panIntoView();
 	}
@@ -228,6 +233,9 @@ function addPopups(page) {
 		map.addPopup(popup);
 		popup.contentDiv.appendChild(content);
 		fitPopup();
+		if (page.popupOpened) {
+			page.popupOpened(popup);
+		}
 		page.writeAddress();
 	}
 
@@ -245,6 +253,7 @@ function addPopups(page) {
 	}
 
 	function closePopup(unselect) {
+		var wasOpen = page.popup !== null;
 		if (page.popup) {
 			map.removePopup(page.popup);
 			page.popup.destroy();
@@ -254,6 +263,9 @@ function addPopups(page) {
 		page.openFeature = null;
 		if (unselect && was) {
 			select.unselectAll();
+		}
+		if (wasOpen && page.popupClosed) {
+			page.popupClosed();
 		}
 		page.writeAddress();
 	}

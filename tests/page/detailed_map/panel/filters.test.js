@@ -64,3 +64,41 @@ test('a child waypoint shows with its cache, and only while children show', () =
     filters.children = false;
     assert.deepStrictEqual([passes(child, filters), passes(orphan, filters)], [false, false]);
 });
+
+const texts = loadModules(['kinds.js', 'panel/filters.js'], ['filtersText', 'filtersOfText', 'allFilters']);
+
+test('filters written for the address read back as they were; none on writes nothing', () => {
+    assert.strictEqual(texts.filtersText(texts.allFilters()), '');
+    const changes = [
+        (f) => { f.classes.multi = false; f.classes.lab = false; },
+        (f) => { f.states.archived = false; f.children = false; },
+        (f) => { f.found = false; f.notFound = false; },
+        (f) => { f.lastFind = false; },
+        (f) => { f.lastNoFind = false; f.found = false; },
+        (f) => { f.difficulty = [1.5, 3]; f.terrain = [1, 4.5]; },
+        (f) => { f.sizes.micro = false; f.sizes['not chosen'] = false; f.sizes['a,b:c%'] = false; },
+    ];
+    for (const change of changes) {
+        const filters = texts.allFilters();
+        change(filters);
+        const text = texts.filtersText(filters);
+        assert.notStrictEqual(text, '');
+        const read = texts.filtersOfText(text);
+        assert.deepStrictEqual(JSON.parse(JSON.stringify(read)), JSON.parse(JSON.stringify(filters)), text);
+        assert.strictEqual(texts.filtersText(read), text);
+    }
+});
+
+test('an address\'s filters that name nothing known change nothing, and reach no prototype', () => {
+    for (const text of ['class:__proto__,state:constructor,d:0-9,t:4-2,d:x,bogus,size:%E0%A4%A',
+        'class:toString,found:x', '']) {
+        const read = texts.filtersOfText(text);
+        assert.strictEqual(texts.filtersText(read), '', text);
+    }
+    const read = texts.filtersOfText('size:__proto__,size:constructor');
+    assert.strictEqual(Object.getPrototypeOf(read.sizes), null);
+    assert.strictEqual(read.sizes.__proto__, false);
+    assert.strictEqual(passes({ child: false, glyph: 'traditional', state: 'available', found: false,
+        difficulty: 2, terrain: 3, size: 'small' }, read), true);
+    assert.strictEqual(texts.filtersText(read), 'size:__proto__,size:constructor');
+});
