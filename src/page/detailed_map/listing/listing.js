@@ -167,19 +167,9 @@ function addListing(page) {
 		top.appendChild(image);
 		top.appendChild(element("strong", "tramkelCode", " " + t.code));
 		body.appendChild(top);
-		var heading = element("h2");
+		var heading = nameHeading(t.name || t.code, given(a.url));
 		heading.id = "tramkelListingTitle";
 		heading.tabIndex = -1;
-		var url = given(a.url);
-		if (isWebAddress(url)) {
-			var link = element("a", null, t.name || t.code);
-			link.href = url;
-			link.target = "_blank";
-			link.rel = "noopener noreferrer";
-			heading.appendChild(link);
-		} else {
-			heading.textContent = t.name || t.code;
-		}
 		body.appendChild(heading);
 		var table = element("table", "tramkelFacts");
 		popupRow(table, texts.type, typeText(t.glyph, false, a.type, texts));

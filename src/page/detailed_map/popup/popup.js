@@ -142,18 +142,7 @@ function addPopups(page) {
 		head.appendChild(image);
 		head.appendChild(element("span", "tramkelCode", t.code));
 		content.appendChild(head);
-		var heading = element("h2");
-		var url = given(a.url);
-		if (isWebAddress(url)) {
-			var link = element("a", null, t.name || t.code);
-			link.href = secureAddress(url);
-			link.target = "_blank";
-			link.rel = "noopener noreferrer";
-			heading.appendChild(link);
-		} else {
-			heading.textContent = t.name || t.code;
-		}
-		content.appendChild(heading);
+		content.appendChild(nameHeading(t.name || t.code, given(a.url)));
 		var table = element("table");
 		popupRow(table, texts.type, typeText(t.glyph, t.child, a.type, texts));
 		if (!t.child) {
