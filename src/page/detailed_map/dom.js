@@ -27,6 +27,21 @@ function secureAddress(address) {
 		"https://$1");
 }
 
+// A heading of a cache's name, a link to its page where its address is a web address.
+function nameHeading(name, url) {
+	var heading = element("h2");
+	if (isWebAddress(url)) {
+		var link = element("a", null, name);
+		link.href = secureAddress(url);
+		link.target = "_blank";
+		link.rel = "noopener noreferrer";
+		heading.appendChild(link);
+	} else {
+		heading.textContent = name;
+	}
+	return heading;
+}
+
 var STYLE_RULES = [];
 
 function addPageSettings() {
