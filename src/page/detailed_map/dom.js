@@ -15,6 +15,25 @@ function element(tag, className, text) {
 	return node;
 }
 
+// A hint stays hidden until asked for. The button goes once it has shown the hint, and the focus
+// goes to what it showed instead of falling to the page; `shown` follows (a popup fits itself).
+function appendHint(parent, node, label, shown) {
+	node.hidden = true;
+	var button = element("button", "tramkelHintButton", label);
+	button.type = "button";
+	button.onclick = function () {
+		node.hidden = false;
+		button.hidden = true;
+		node.tabIndex = -1;
+		node.focus();
+		if (shown) {
+			shown();
+		}
+	};
+	parent.appendChild(button);
+	parent.appendChild(node);
+}
+
 function isWebAddress(text) {
 	return /^https?:\/\/[^\s]+$/i.test(text);
 }

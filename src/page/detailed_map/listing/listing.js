@@ -317,16 +317,8 @@ function addListing(page) {
 		var hint = listing.hint || given(feature.attributes.hint);
 		if (hint) {
 			section(body, words.hint);
-			var hintText = element("div", "tramkelPlain tramkelHintText", decodeReferences(hint));
-			hintText.hidden = true;
-			var hintButton = element("button", "tramkelHintButton", texts.hint);
-			hintButton.type = "button";
-			hintButton.onclick = function () {
-				hintText.hidden = false;
-				hintButton.hidden = true;
-			};
-			body.appendChild(hintButton);
-			body.appendChild(hintText);
+			appendHint(body, element("div", "tramkelPlain tramkelHintText", decodeReferences(hint)),
+				texts.hint);
 		}
 		if (listing.note) {
 			section(body, words.note);

@@ -174,20 +174,8 @@ function addPopups(page) {
 		page.popupListingParts(feature, content, parts);
 		var hint = given(a.hint);
 		if (hint) {
-			var hintText = element("p", "tramkelHint", decodeReferences(hint));
-			hintText.hidden = true;
-			var hintButton = element("button", "tramkelHintButton", texts.hint);
-			hintButton.type = "button";
-			hintButton.onclick = function () {
-				hintText.hidden = false;
-				hintButton.hidden = true;
-				// the button goes: the focus goes to what it showed, not to the page
-				hintText.tabIndex = -1;
-				hintText.focus();
-				fitPopup();
-			};
-			content.appendChild(hintButton);
-			content.appendChild(hintText);
+			appendHint(content, element("p", "tramkelHint", decodeReferences(hint)), texts.hint,
+				fitPopup);
 		}
 		page.popupParts.forEach(function (part) { part(feature, content); });
 		return content;
