@@ -5,12 +5,13 @@
 set -euo pipefail
 
 # libjs-openlayers: the single-file page carries its OpenLayers, built into tramkel; Node.js
-# and uglifyjs make the detailed page's OpenLayers from it.
+# and uglifyjs make the detailed page's OpenLayers from it; node-dompurify: the detailed map
+# carries DOMPurify, the sanitizer of the listings' HTML.
 # libzip-dev reads pocket queries' zips; zip and unzip make and read the tests' and the
 # benchmark's.
 packages=(g++ cmake ninja-build pkg-config libpugixml-dev libzip-dev zip unzip libcpp-httplib-dev
     libutfcpp-dev qt6-base-dev qt6-qpa-plugins fonts-dejavu-core help2man libjs-openlayers nodejs
-    uglifyjs)
+    uglifyjs node-dompurify)
 # Qt's own texts in German, for the buttons and labels of its standard dialogs.
 packages+=(qt6-translations-l10n)
 # zlib packs the listings and rows a detailed single file carries.

@@ -509,7 +509,7 @@ describe('the detailed map over HTTP', () => {
         ]);
     });
 
-    it('shows code, linked name, type, D/T, size, owner, state, found dates and a hidden hint', async () => {
+    it('shows code, linked name, type in the page\'s words, D/T, size, owner, state and a hidden hint', async () => {
         const page = session.page;
         await view(page, 16, 'GC1TRAD');
         await clickCache(page, 'GC1TRAD');
@@ -517,9 +517,10 @@ describe('the detailed map over HTTP', () => {
         assert.deepEqual({ ...popup, tags: undefined, attributes: undefined, images: undefined }, {
             code: 'GC1TRAD', heading: 'Water Tower',
             link: { href: 'https://coord.info/GC1TRAD', target: '_blank' },
-            rows: { Type: 'Traditional Cache', 'Difficulty/Terrain': '1.5 / 2', Size: 'Micro',
+            rows: { Type: 'Traditional', 'Difficulty/Terrain': '1.5 / 2', Size: 'Micro',
                 Owner: 'Mole', State: 'available, found' },
-            found: 'Found: 04/15/2023, 11/02/2022', short: 'A tower by the water.',
+            // everybody's find dates are no longer listed: the last logs say who found it
+            found: null, short: 'A tower by the water.',
             hint: { text: 'Under the third stone', shown: false },
             tags: undefined, attributes: undefined, images: undefined,
         });
@@ -538,10 +539,9 @@ describe('the detailed map over HTTP', () => {
         assert.equal(popup.heading, cache.name);
         assert.equal(popup.link, null, 'a javascript: address is no link');
         assert.equal(popup.rows.Owner, cache.owner);
-        assert.equal(popup.rows.Type, cache.type);
+        assert.equal(popup.rows.Type, `Traditional (${cache.type})`);
         assert.equal(popup.short, cache.short);
         assert.equal(popup.hint.text, cache.hint);
-        assert.equal(popup.found, `Found: ${cache.dates}`);
         // the only links: the map's own, to a navigation app
         assert.deepEqual([...new Set(popup.tags)].sort(),
             ['A', 'BUTTON', 'DIV', 'H2', 'IMG', 'P', 'SPAN', 'TABLE', 'TD', 'TH', 'TR']);
@@ -661,9 +661,8 @@ describe('the detailed map in German', () => {
         await view(page, 16, 'GC3MYST');
         await clickCache(page, 'GC3MYST');
         const popup = await popupShown(page);
-        assert.deepEqual(popup.rows, { Art: 'Unknown Cache', 'Schwierigkeit/Gel\u00e4nde': '4.5 / 1',
+        assert.deepEqual(popup.rows, { Art: 'R\u00e4tsel', 'Schwierigkeit/Gel\u00e4nde': '4.5 / 1',
             'Gr\u00f6\u00dfe': 'Klein', Besitzer: 'Ferry', Zustand: 'archiviert, gefunden' });
-        assert.equal(popup.found, 'Gefunden: 07.01.2024');
         assert.equal(popup.link, null);
         assert.equal(await page.textContent('.tramkelToggle'), 'Legende und Filter');
         assert.equal(await page.getAttribute('.tramkelBar input', 'placeholder'), 'Code, Name oder Besitzer');
@@ -991,14 +990,14 @@ function exportedChecks(session, { finals = false, tilesOnly = false } = {}) {
         assert.equal(shown.filter((f) => f.kind === 'line').length, finals ? 3 : 2);
     });
 
-    it('opens popups with the link, found date and hint, markup as text', async () => {
+    it('opens popups with the link and hint, markup as text', async () => {
         const page = session.page;
         await view(page, 16, 'GC1TRAD');
         await clickCache(page, 'GC1TRAD');
         const popup = await popupShown(page);
         assert.deepEqual([popup.heading, popup.link, popup.found, popup.short, popup.hint],
             ['Water Tower', { href: 'https://coord.info/GC1TRAD', target: '_blank' },
-                'Found: 04/15/2023', 'A tower by the water.', { text: 'Under the third stone', shown: false }]);
+                null, 'A tower by the water.', { text: 'Under the third stone', shown: false }]);
         await view(page, 16, 'GC3MYST');
         await clickCache(page, 'GC3MYST');
         const hostile = await popupShown(page);

@@ -5,21 +5,11 @@
 // groups show, with the popup of one cache open. Usage (through the build):
 // cmake --build --preset default --target detailed-screenshot
 
-const h = require('./harness');
 const { openFromSearch } = require('./detailed_page');
+const { detailedPicture, run } = require('./screenshot_session');
 
-async function main(gpx, output, code) {
-    const dir = h.makeTempDir();
-    let browser;
-    let server;
-    try {
-        await h.exportPage(gpx, dir, { lang: 'en', title: 'Caches', layer: 'Caches', detailed: true });
-        browser = await h.launchBrowser();
-        server = await h.serveDirectory(dir);
-        const session = await h.openPage(browser, `${server.origin}/gpx.html`,
-            { build: 'full', localOrigin: server.origin, viewport: { width: 1000, height: 700 } });
-        const page = session.page;
-        await page.waitForFunction(() => map.layers.some((l) => l.tramkel && l.features.length > 0));
+run((gpx, output, code) => detailedPicture(gpx, output, { viewport: { width: 1000, height: 700 } },
+    async (page) => {
         // The search box as a user would use it; then a little farther out, so that neighbours,
         // child waypoints and groups show around the open popup.
         await openFromSearch(page, code);
@@ -33,19 +23,4 @@ async function main(gpx, output, code) {
         if ((await page.evaluate(() => map.popups.length)) !== 1) {
             throw new Error('the popup did not open');
         }
-        if (session.problems.pageErrors.length) {
-            throw new Error(`page errors: ${session.problems.pageErrors.join('; ')}`);
-        }
-        await page.screenshot({ path: output });
-    } finally {
-        await browser?.close();
-        await server?.close();
-        h.removeDir(dir);
-    }
-}
-
-const [gpx, output, code] = process.argv.slice(2);
-main(gpx, output || 'detailed.png', code || 'GC2V0NP').catch((error) => {
-    console.error(error);
-    process.exit(1);
-});
+    }), 'detailed.png', 'GC2V0NP');

@@ -2,9 +2,9 @@
 
 // The detailed map's search list and the user's position, in headless Chromium against the real
 // OpenLayers 2.13.1: every match listed and chosen by keyboard or mouse, a cache the filters hide,
-// the browser's geolocation emulated (a position, one that moves, a refusal), the way from there
-// to a cache and the links that hand it to a navigation app; and a click that opens one popup
-// from another.
+// the browser's geolocation emulated on a phone (a position, one that moves, a refusal), the way
+// from there to a cache and the links that hand it to a navigation app; and a click that opens
+// one popup from another.
 
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
@@ -27,7 +27,7 @@ const caches = [...fixture.caches,
         size: 'Small', owner: 'Spree' },
 ];
 
-function session(language = 'en') {
+function session(language = 'en', device = null) {
     const s = {};
     before(async () => {
         s.dir = h.makeTempDir();
@@ -35,7 +35,8 @@ function session(language = 'en') {
         s.server = await h.serveDirectory(s.dir);
         s.browser = await h.launchBrowser();
         Object.assign(s, await h.openPage(s.browser, `${s.server.origin}/${path.basename(page)}`,
-            { build: 'full', localOrigin: s.server.origin, viewport: { width: 1000, height: 700 } }));
+            { build: 'full', localOrigin: s.server.origin,
+                ...(device ? { device } : { viewport: { width: 1000, height: 700 } }) }));
         await settled(s.page);
     });
     after(async () => {
@@ -178,8 +179,9 @@ describe('the detailed map\'s search list', () => {
     });
 });
 
+// as a geocacher holds it: on a phone's touch screen
 describe('my position on the detailed map', () => {
-    const s = session();
+    const s = session('en', 'phone');
     const here = { latitude: 50.9250, longitude: 6.9450, accuracy: 40 };
 
     it('shows the dot and the way to an open cache, which follows the position, and lists by distance',
@@ -188,7 +190,7 @@ describe('my position on the detailed map', () => {
             const context = page.context();
             await context.grantPermissions(['geolocation'], { origin: s.server.origin });
             await context.setGeolocation(here);
-            await page.click('.tramkelPosition');
+            await page.tap('.tramkelPosition');
             await page.waitForFunction(() => document.querySelector('.tramkelPosition')
                 .getAttribute('aria-pressed') === 'true' && map.layers.some((l) => l.name === 'My position' && l.features.length));
             const dot = await page.evaluate(() => {
@@ -239,7 +241,7 @@ describe('my position on the detailed map', () => {
                 (a) => a.getAttribute('href')));
             assert.deepEqual(links, [`geo:${cache.lat.toFixed(6)},${cache.lon.toFixed(6)}`,
                 `https://maps.apple.com/?daddr=${cache.lat.toFixed(6)},${cache.lon.toFixed(6)}`]);
-            await page.click('.tramkelPosition');
+            await page.tap('.tramkelPosition');
             assert.equal(await page.evaluate(() => map.layers.find((l) => l.name === 'My position').features.length), 0);
             assert.equal(await page.isHidden('.olPopup .tramkelFromHere'), true);
             assert.deepEqual(s.problems.pageErrors, []);
@@ -247,12 +249,12 @@ describe('my position on the detailed map', () => {
 });
 
 describe('my position refused', () => {
-    const s = session('de');
+    const s = session('de', 'phone');
 
     it('says so in one line, and the map goes on', async () => {
         const page = s.page;
         await page.context().clearPermissions();
-        await page.click('.tramkelPosition');
+        await page.tap('.tramkelPosition');
         await page.waitForFunction(() => document.querySelector('.tramkelPosition').getAttribute('aria-pressed') === 'false' &&
             document.querySelector('.tramkelMessage').textContent !== '');
         assert.equal(await page.textContent('.tramkelMessage'), 'Der Browser gibt den Standort nicht her (nicht erlaubt).');

@@ -639,5 +639,6 @@ module.exports = {
     clickMarker,
     markersOnMap,
     readPoiFile,
+    png,
     StandIns,
 };

@@ -3,7 +3,7 @@
 // strings (viewOfHash, hashOf); the rest takes the map, filtersText and filtersOfText
 // (panel/filters.js) and, of its other parts, page.openFeature and page.openPopup
 // (popup/popup.js), page.findByCode (search/search.js), page.filters and page.setFilters
-// (panel/panel.js).
+// (panel/panel.js) and page.addressHeld (listing/listing.js).
 
 // What a hash asks for: the code of a cache, if any, and the zoom (within 0..maxZoom) with the
 // centre's lat and lon where all three are numbers and the centre one the map can show. A
@@ -75,7 +75,8 @@ function addAddress(page) {
 	var reading = false;
 
 	function writeAddress() {
-		if (!map.getCenter() || reading) {
+		// held while a listing is open (listing/listing.js)
+		if (!map.getCenter() || reading || page.addressHeld) {
 			return;
 		}
 		var centre = map.getCenter().clone().transform(map.getProjectionObject(), map.displayProjection);

@@ -15,6 +15,25 @@ function element(tag, className, text) {
 	return node;
 }
 
+// A hint stays hidden until asked for. The button goes once it has shown the hint, and the focus
+// goes to what it showed instead of falling to the page; `shown` follows (a popup fits itself).
+function appendHint(parent, node, label, shown) {
+	node.hidden = true;
+	var button = element("button", "tramkelHintButton", label);
+	button.type = "button";
+	button.onclick = function () {
+		node.hidden = false;
+		button.hidden = true;
+		node.tabIndex = -1;
+		node.focus();
+		if (shown) {
+			shown();
+		}
+	};
+	parent.appendChild(button);
+	parent.appendChild(node);
+}
+
 function isWebAddress(text) {
 	return /^https?:\/\/[^\s]+$/i.test(text);
 }
@@ -25,6 +44,21 @@ function isWebAddress(text) {
 function secureAddress(address) {
 	return address.replace(/^http:\/\/((?:www\.)?(?:geocaching\.com|coord\.info|opencaching\.de))(?=[\/?#]|$)/i,
 		"https://$1");
+}
+
+// A heading of a cache's name, a link to its page where its address is a web address.
+function nameHeading(name, url) {
+	var heading = element("h2");
+	if (isWebAddress(url)) {
+		var link = element("a", null, name);
+		link.href = secureAddress(url);
+		link.target = "_blank";
+		link.rel = "noopener noreferrer";
+		heading.appendChild(link);
+	} else {
+		heading.textContent = name;
+	}
+	return heading;
 }
 
 var STYLE_RULES = [];

@@ -6,3 +6,5 @@ var CLASSES = ["traditional", "multi", "mystery", "virtual", "event", "lab", "ot
 var CHILDREN = ["parking", "trailhead", "stage", "final", "reference", "waypoint"];
 var STATES = ["available", "disabled", "archived"];
 var RATINGS = ["1", "1.5", "2", "2.5", "3", "3.5", "4", "4.5", "5"];
+// The kinds of log that say someone was there and found it, of the logs' kinds the rows carry.
+var FIND_KINDS = ["found", "attended", "webcam"];

@@ -1,8 +1,8 @@
 // The assembly: tramkelDetailedMap(map, options) makes the cache and track layers on `map` and
 // wires the map's parts together through one object, `page`, that they all share: the map, its
 // texts and language, the layers, the clusters' strategy, the rows (page.data), and each part's
-// functions as it gives them (popup/popup.js, address.js, panel/panel.js, search/search.js,
-// position/position.js). A new part is a function of `page` called here in its place.
+// functions as it gives them (popup/popup.js, listing/listing.js, address.js, panel/panel.js,
+// search/search.js, position/position.js). A new part is a function of `page` called here in its place.
 //
 // options: title (the cache layer's name as the user typed it: the page shows it as text, and
 // the library's layer switcher, which would read it as markup, goes first), language ("de" or "en"), rows (the POI file's lines, for a page that carries them) or poi (its
@@ -51,6 +51,7 @@ function tramkelDetailedMap(map, options) {
 	trackLayer.events.register("visibilitychanged", null, function () { placeTrackLabels(page); });
 
 	addPopups(page);
+	addListing(page);
 	addAddress(page);
 	addPanel(page);
 	addSearch(page);
@@ -114,6 +115,8 @@ function tramkelDetailedMap(map, options) {
 		features: function () { return page.data.all; },
 		openPopup: page.openPopup,
 		closePopup: page.closePopup,
+		openListing: page.openListing,
+		closeListing: page.closeListing,
 		search: page.search,
 		wayTo: function (feature) { return page.wayTo(feature); },
 		panel: page.panel,

@@ -3,8 +3,8 @@
 // and glyphEntry (glyphs/atlas.js).
 
 // A cache glyph with its badges, and a ring when it is the one whose popup is open.
-function cacheGlyph(kind, state, found, selected) {
-	var key = ["cache", kind, state, found, selected].join("|");
+function cacheGlyph(kind, state, found, selected, solved) {
+	var key = ["cache", kind, state, found, selected, !!solved].join("|");
 	return glyphEntry(key, 34, 34, function (ctx) {
 		if (selected) {
 			ctx.beginPath();
@@ -19,6 +19,9 @@ function cacheGlyph(kind, state, found, selected) {
 		ctx.globalAlpha = 1;
 		if (found) {
 			drawBadge(ctx, "found", 22, 2);
+		}
+		if (solved) {
+			drawBadge(ctx, "solved", 2, 2);
 		}
 		if (state == "disabled") {
 			drawBadge(ctx, "disabled", 22, 22);
@@ -95,5 +98,6 @@ function glyphOf(feature, selected) {
 	if (t.cluster) {
 		return clusterGlyph(t.count, selected);
 	}
-	return t.child ? childGlyph(t.glyph, selected, t.stage) : cacheGlyph(t.glyph, t.state, t.found, selected);
+	return t.child ? childGlyph(t.glyph, selected, t.stage) :
+		cacheGlyph(t.glyph, t.state, t.found, selected, t.solved);
 }

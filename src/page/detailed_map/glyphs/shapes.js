@@ -53,7 +53,8 @@ function drawShape(ctx, glyph, centre) {
 
 // Badges sit on the glyph's corners, each with a shape of its own, so that they read without
 // colour and none covers another: found top right (a tick), disabled bottom right (two
-// bars), archived bottom left (a cross).
+// bars), archived bottom left (a cross), corrected coordinates (a solved puzzle) top left (a
+// cross-hair).
 function drawBadge(ctx, kind, x, y) {
 	ctx.save();
 	ctx.translate(x, y);
@@ -80,6 +81,22 @@ function drawBadge(ctx, kind, x, y) {
 		ctx.fillStyle = "#202020";
 		ctx.fillRect(-3, -3.5, 2, 7);
 		ctx.fillRect(1, -3.5, 2, 7);
+	} else if (kind == "solved") {
+		ctx.beginPath();
+		ctx.arc(0, 0, 5.5, 0, Math.PI * 2);
+		ctx.fillStyle = "#ffffff";
+		ctx.fill();
+		ctx.strokeStyle = "#202020";
+		ctx.stroke();
+		ctx.beginPath();
+		ctx.arc(0, 0, 2.4, 0, Math.PI * 2);
+		ctx.moveTo(0, -4.5);
+		ctx.lineTo(0, 4.5);
+		ctx.moveTo(-4.5, 0);
+		ctx.lineTo(4.5, 0);
+		ctx.lineWidth = 1.3;
+		ctx.strokeStyle = "#1d5fc4";
+		ctx.stroke();
 	} else {
 		ctx.beginPath();
 		ctx.arc(0, 0, 5.5, 0, Math.PI * 2);

@@ -1,15 +1,16 @@
 // The filters: what the legend's boxes and ranges let through, by a cache's class, state, find,
-// difficulty, terrain and size; a child waypoint by its kind, and with its cache. The rule (passes) needs
-// nothing but the features' data; applying it takes the page's cache layer, its clusters'
-// strategy and the panel's count (panel/panel.js), and tells page.filtersChanged
-// (panel/filter_line.js). The filters' text for the address needs nothing but the filters. Takes
-// the kinds (kinds.js).
+// last log (a find or not), difficulty, terrain and size; a child waypoint by its kind, and with
+// its cache. The rule (passes) needs nothing but the features' data; applying it takes the page's
+// cache layer, its clusters' strategy and the panel's count (panel/panel.js), and tells
+// page.filtersChanged (panel/filter_line.js). The filters' text for the address needs nothing but
+// the filters. Takes the kinds (kinds.js).
 
 // Every box ticked and every range whole: all caches show. Sizes are the file's text, kept where
 // no name reaches an object's own properties.
 function allFilters() {
 	var filters = {classes: {}, children: true, states: {}, found: true, notFound: true,
-		difficulty: [1, 5], terrain: [1, 5], sizes: Object.create(null)};
+		lastFind: true, lastNoFind: true, difficulty: [1, 5], terrain: [1, 5],
+		sizes: Object.create(null)};
 	CLASSES.forEach(function (k) { filters.classes[k] = true; });
 	STATES.forEach(function (k) { filters.states[k] = true; });
 	filters.childKinds = {};
@@ -28,6 +29,10 @@ function passes(t, filters) {
 		return false;
 	}
 	if (t.found ? !filters.found : !filters.notFound) {
+		return false;
+	}
+	// A cache without logs says nothing of its last one: neither box leaves it out.
+	if (t.lastLog && (FIND_KINDS.indexOf(t.lastLog) >= 0 ? !filters.lastFind : !filters.lastNoFind)) {
 		return false;
 	}
 	var ranges = [[filters.difficulty, t.difficulty], [filters.terrain, t.terrain]];
@@ -63,7 +68,8 @@ function filtersText(filters) {
 			parts.push("child:" + k);
 		}
 	});
-	[["children", filters.children], ["found", filters.found], ["notfound", filters.notFound]]
+	[["children", filters.children], ["found", filters.found], ["notfound", filters.notFound],
+		["lastfind", filters.lastFind], ["lastnofind", filters.lastNoFind]]
 		.forEach(function (box) {
 			if (!box[1]) {
 				parts.push(box[0]);
@@ -102,6 +108,10 @@ function filtersOfText(text) {
 			filters[part] = false;
 		} else if (part == "notfound") {
 			filters.notFound = false;
+		} else if (part == "lastfind") {
+			filters.lastFind = false;
+		} else if (part == "lastnofind") {
+			filters.lastNoFind = false;
 		} else if ((name == "d" || name == "t") && /^[1-5](\.5)?-[1-5](\.5)?$/.test(value)) {
 			var ends = value.split("-").map(parseFloat);
 			if (ends[0] <= ends[1]) {

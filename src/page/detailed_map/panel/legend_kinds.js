@@ -1,7 +1,7 @@
 // What the legend lists: only the classes, kinds of child waypoints and sizes the file has, in
 // the order a geocacher reads them (sizes from small to large, then the sizes that are none),
-// and whether any child has its line. Needs nothing but the rows' data (rows/joining.js); takes
-// the kinds (kinds.js).
+// whether any child has its line and whether any cache has a log. Needs nothing but the rows'
+// data (rows/joining.js); takes the kinds (kinds.js).
 
 var SIZE_ORDER = ["micro", "small", "regular", "large", "other", "virtual", "not chosen", "unknown"];
 
@@ -20,5 +20,5 @@ function legendKinds(data) {
 	var others = Object.keys(sizes).filter(function (s) { return s && SIZE_ORDER.indexOf(s) < 0; }).sort();
 	var ordered = known(SIZE_ORDER, sizes).concat(others, sizes[""] ? [""] : []);
 	return {classes: known(CLASSES, classes), children: known(CHILDREN, children), sizes: ordered,
-		lines: lines};
+		lines: lines, lastLogs: !!data.lastLogs};
 }

@@ -203,6 +203,10 @@ function addPanel(page) {
 		notFound.item.setAttribute("data-filter", "notfound");
 		boxes.notFound = notFound.box;
 		body.appendChild(notFound.item);
+		// a file without logs has no last log to choose by
+		if (kinds.lastLogs) {
+			addLastLogFilters(page, body, boxes);
+		}
 		var difficulty = rangeControl(texts.difficulty, filters.difficulty);
 		difficulty.node.setAttribute("data-filter", "difficulty");
 		body.appendChild(difficulty.node);

@@ -1,5 +1,6 @@
 // Popups: what a cache or child waypoint shows when clicked (its glyph, code, name, type, D/T,
-// size, owner, state, find dates, short description and hint), the list of what stands on one
+// size, owner, state, short description and hint, and what page.popupListingParts adds: the
+// coordinates, the last logs and the listing's button), the list of what stands on one
 // spot (caches of a cluster, glyphs under one click: popup/spot.js),
 // and the selection that opens and closes them. Takes the page's texts (texts.js), the looks
 // (glyphs/looks.js), the fields (rows/fields.js), the markup (dom.js), and of the map's other
@@ -15,6 +16,7 @@ STYLE_RULES.push(
 	".tramkelPopup td{padding:1px 0}",
 	".tramkelPopup p{margin:4px 0}",
 	".tramkelPopup ul{margin:4px 0;padding-left:18px}",
+	".tramkelPopup .tramkelLastLogList{padding-left:0;list-style:none}",
 	".tramkelPopup button{font-size:13px;padding:2px 6px;cursor:pointer}",
 	".tramkelPopup .tramkelLink{background:none;border:none;color:#1d5fc4;text-decoration:underline;",
 	"padding:0;font-size:13px;text-align:left}");
@@ -36,7 +38,6 @@ function addPopups(page) {
 	var map = page.map;
 	var layer = page.layer;
 	var texts = page.texts;
-	var language = page.language;
 	page.popup = null;
 	page.openFeature = null;
 	// what other parts add to the popup of a cache or waypoint: functions of (feature, content)
@@ -141,21 +142,9 @@ function addPopups(page) {
 		head.appendChild(image);
 		head.appendChild(element("span", "tramkelCode", t.code));
 		content.appendChild(head);
-		var heading = element("h2");
-		var url = given(a.url);
-		if (isWebAddress(url)) {
-			var link = element("a", null, t.name || t.code);
-			link.href = secureAddress(url);
-			link.target = "_blank";
-			link.rel = "noopener noreferrer";
-			heading.appendChild(link);
-		} else {
-			heading.textContent = t.name || t.code;
-		}
-		content.appendChild(heading);
+		content.appendChild(nameHeading(t.name || t.code, given(a.url)));
 		var table = element("table");
-		popupRow(table, texts.type, given(a.type) ||
-			(t.child ? texts.children[t.glyph] : texts.classes[t.glyph]));
+		popupRow(table, texts.type, typeText(t.glyph, t.child, a.type, texts));
 		if (!t.child) {
 			var d = given(a.difficulty);
 			var tr = given(a.terrain);
@@ -176,32 +165,17 @@ function addPopups(page) {
 			parentLine.appendChild(parentButton);
 			content.appendChild(parentLine);
 		}
-		var dates = given(a.dates).split(" ").filter(function (d) { return d; });
-		if (dates.length) {
-			content.appendChild(element("p", "tramkelFound", texts.foundOn + dates.map(function (d) {
-				return formatDate(d, language);
-			}).join(", ")));
-		}
+		// Where the listings are, the last logs say who found it when (listing/listing.js).
+		var parts = {short: null};
 		var short = given(a.short);
 		if (short) {
-			content.appendChild(element("p", "tramkelShort", short));
+			parts.short = content.appendChild(element("p", "tramkelShort", decodeReferences(short)));
 		}
+		page.popupListingParts(feature, content, parts);
 		var hint = given(a.hint);
 		if (hint) {
-			var hintText = element("p", "tramkelHint", hint);
-			hintText.hidden = true;
-			var hintButton = element("button", "tramkelHintButton", texts.hint);
-			hintButton.type = "button";
-			hintButton.onclick = function () {
-				hintText.hidden = false;
-				hintButton.hidden = true;
-				// the button goes: the focus goes to what it showed, not to the page
-				hintText.tabIndex = -1;
-				hintText.focus();
-				fitPopup();
-			};
-			content.appendChild(hintButton);
-			content.appendChild(hintText);
+			appendHint(content, element("p", "tramkelHint", decodeReferences(hint)), texts.hint,
+				fitPopup);
 		}
 		page.popupParts.forEach(function (part) { part(feature, content); });
 		return content;

@@ -19,6 +19,7 @@ function prepare(features) {
 	var children = [];
 	var classes = Object.create(null);
 	var sizes = Object.create(null);
+	var lastLogs = false;
 	var extent = null;
 	for (var i = 0; i < features.length; ++i) {
 		var feature = features[i];
@@ -29,6 +30,7 @@ function prepare(features) {
 		caches.push(feature);
 		classes[feature.tramkel.glyph] = true;
 		sizes[feature.tramkel.size] = true;
+		lastLogs = lastLogs || !!feature.tramkel.lastLog;
 		var g = feature.geometry;
 		if (!extent) {
 			extent = {left: g.x, bottom: g.y, right: g.x, top: g.y};
@@ -74,5 +76,5 @@ function prepare(features) {
 		}
 	}
 	return {caches: caches, children: children, all: features, byCode: byCode, classes: classes,
-		sizes: sizes, extent: extent};
+		sizes: sizes, lastLogs: lastLogs, extent: extent};
 }

@@ -67,6 +67,7 @@ RowReader.prototype.addRow = function (line) {
 	var status = fieldOf("status", fields, p, a);
 	var state = STATES.indexOf(status) >= 0 ? status : "available";
 	var found = fieldOf("found", fields, p, a) == "yes";
+	var solved = !child && fieldOf("corrected", fields, p, a) == "1";
 	// What the map needs of every row, once, as it is read.
 	feature.tramkel = {
 		child: child, glyph: glyph, state: state, found: found, visible: true,
@@ -76,7 +77,10 @@ RowReader.prototype.addRow = function (line) {
 		terrain: ratingOf(fieldOf("terrain", fields, p, a)),
 		size: given(fieldOf("size", fields, p, a)).toLowerCase(),
 		parentCode: child ? given(fieldOf("parent", fields, p, a)) : "",
-		key: child ? "child|" + glyph : "cache|" + glyph + "|" + state + "|" + found
+		// the newest log's kind, as the filters ask for it
+		lastLog: child ? "" : given(fieldOf("lastlogs", fields, p, a)).split(",")[0],
+		solved: solved,
+		key: child ? "child|" + glyph : "cache|" + glyph + "|" + state + "|" + found + "|" + solved
 	};
 	if (glyph == "stage") {
 		var stage = stageNumber(feature.tramkel.code, feature.tramkel.name);

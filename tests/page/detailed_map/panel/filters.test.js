@@ -35,6 +35,14 @@ test('each filter leaves out what it names and nothing else', () => {
         [(f) => { f.sizes[''] = false; }, cache({ size: '' }), cache()],
         [(f) => { f.childKinds.parking = false; }, { child: true, glyph: 'parking', parent: null },
             { child: true, glyph: 'stage', parent: null }],
+        // the newest log decides; attending an event or a webcam photo is a find too
+        [(f) => { f.lastFind = false; }, cache({ lastLog: 'attended' }),
+            cache({ lastLog: 'dnf' })],
+        [(f) => { f.lastNoFind = false; }, cache({ lastLog: 'dnf' }),
+            cache({ lastLog: 'webcam' })],
+        // a cache without logs says nothing of its last one
+        [(f) => { f.lastFind = false; f.lastNoFind = false; }, cache({ lastLog: 'found' }),
+            cache({ lastLog: '' })],
         // sizes are the file's own text
         [(f) => { f.sizes.__proto__ = false; }, cache({ size: '__proto__' }), cache()],
         [(f) => { f.sizes.constructor = false; }, cache({ size: 'constructor' }), cache()],
@@ -68,6 +76,8 @@ test('filters written for the address read back as they were; none on writes not
         (f) => { f.states.archived = false; f.children = false; },
         (f) => { f.childKinds.parking = false; f.childKinds.reference = false; },
         (f) => { f.found = false; f.notFound = false; },
+        (f) => { f.lastFind = false; },
+        (f) => { f.lastNoFind = false; f.found = false; },
         (f) => { f.difficulty = [1.5, 3]; f.terrain = [1, 4.5]; },
         (f) => { f.sizes.micro = false; f.sizes['not chosen'] = false; f.sizes['a,b:c%'] = false; },
     ];

@@ -8,7 +8,8 @@ const { legendKinds, prepare } = loadModules(['kinds.js', 'position/geodesy.js',
     'panel/legend_kinds.js'], ['legendKinds', 'prepare'], { OpenLayers: {} });
 
 // rows as the row reader makes them, their data as prepare gives it (children joined to nothing)
-const cache = (glyph, size) => ({ geometry: { x: 0, y: 0 }, tramkel: { glyph, size, code: '' } });
+const cache = (glyph, size, lastLog = '') => ({ geometry: { x: 0, y: 0 },
+    tramkel: { glyph, size, code: '', lastLog } });
 const child = (glyph, link) => ({ tramkel: { glyph, link, child: true, code: '', parentCode: '' } });
 const kindsOf = (caches, children) => {
     const data = prepare([...caches, ...children.map((c) => ({ ...c, tramkel: { ...c.tramkel } }))]);
@@ -29,6 +30,7 @@ test('the legend lists only what the file has, sizes from small to large and non
         children: ['parking', 'stage'],
         sizes: ['micro', 'small', 'regular', 'large', 'other', 'virtual', 'not chosen', '__proto__', 'huge', ''],
         lines: false,
+        lastLogs: false,
     });
 });
 
@@ -37,5 +39,11 @@ test('no finals while the file has none; lines only where a child has one; a fil
     assert.deepStrictEqual(Array.from(kinds.children), ['parking', 'reference']);
     assert.strictEqual(kinds.lines, true);
     assert.deepStrictEqual(JSON.parse(JSON.stringify(kindsOf([], []))),
-        { classes: [], children: [], sizes: [], lines: false });
+        { classes: [], children: [], sizes: [], lines: false, lastLogs: false });
+});
+
+test('the last-log filters only where a cache has a log', () => {
+    assert.strictEqual(kindsOf([cache('traditional', 'small'), cache('multi', 'small', 'dnf')], []).lastLogs,
+        true);
+    assert.strictEqual(kindsOf([cache('traditional', 'small')], []).lastLogs, false);
 });

@@ -34,8 +34,8 @@ test('rows read by the place of their fields and by their names give the same fe
         [-20, 10]]);
     assert.deepStrictEqual(placed[0].tramkel, { child: false, glyph: 'traditional',
         state: 'available', found: true, visible: true, code: 'GC1', name: 'Plain',
-        difficulty: 1.5, terrain: 2, size: 'micro', parentCode: '',
-        key: 'cache|traditional|available|true' });
+        difficulty: 1.5, terrain: 2, size: 'micro', parentCode: '', lastLog: '', solved: false,
+        key: 'cache|traditional|available|true|false' });
     assert.deepStrictEqual(placed[0].attributes, { code: 'GC1', name: 'Plain',
         glyph: 'Traditional', status: 'available', found: 'yes', difficulty: '1.5', terrain: '2',
         size: 'Micro', parent: '-', hint: 'under the stone', kind: 'cache' });
@@ -49,6 +49,17 @@ test('rows read by the place of their fields and by their names give the same fe
         ['archived', null, 5, 'not chosen']);
     assert.strictEqual(placed[2].attributes.kind, 'child');
 });
+
+test('the newest log\'s kind and corrected coordinates are read for caches, not for children',
+    () => {
+        const [cache, plain, child] = read(['lat\tlon\tcode\tglyph\tlastlogs\tcorrected',
+            '1\t2\tGC1\tmystery\tdnf,found,note\t1', '1\t2\tGC2\tmystery\t-\t-',
+            '1\t2\tPK1\tparking\tfound\t1', ''].join('\n')).map((f) => f.tramkel);
+        assert.deepStrictEqual([cache.lastLog, cache.solved, cache.key],
+            ['dnf', true, 'cache|mystery|available|false|true']);
+        assert.deepStrictEqual([plain.lastLog, plain.solved], ['', false]);
+        assert.deepStrictEqual([child.lastLog, child.solved, child.key], ['', false, 'child|parking']);
+    });
 
 test('the text format\'s rules: comments, trimmed lines, an unended last line, unplaced rows',
     () => {
