@@ -378,11 +378,10 @@ TEST_F(Faults, GpxTextThatEndsTheRun) {
     }
 }
 
-// The run waits for a large GPX file's text while the output folder is removed: whichever step
-// finds the folder gone fails, and nothing is left anywhere.
-// The folder goes while the run has something open in it. Whether the remover sees that before
-// the run has ended is the scheduler's choice, so runs are made anew, each into its folder made
-// again, until one lost its folder part-way: a run that ended first has only its success to
+// The output folder is removed while the run has something open in it: whichever step finds the
+// folder gone fails, and nothing is left anywhere. Whether the remover sees the run's files
+// before the run has ended is the scheduler's choice, so runs are made anew, each into its folder
+// made again, until one lost its folder part-way: a run that ended first has only its success to
 // tell, and the files it left may well be gone with the folder.
 TEST_F(Faults, OutputFolderRemovedDuringTheRun) {
     gpx = gpxWithWaypoints(100000);
