@@ -161,6 +161,8 @@ const vectors = [
     '<img srcset="https://evil.example/s.png 2x" src="x">',
     '<a href="https://example.org/" onclick="__hit(18)" target="_self">self</a>',
     '<details open ontoggle=__hit(19)>',
+    // written as references, as files that encode twice do: read as text, never as markup
+    '&lt;img src=x onerror=__hit(23)&gt; &amp;lt;svg onload=__hit(24)&amp;gt;',
     // these leave the rest of a text as text, were they parsed as written: they come last
     '<math><mtext><table><mglyph><style><img src=x onerror=__hit(13)>',
     '<body onload=__hit(14)>',
